@@ -355,8 +355,9 @@ TExposedSettings TExporterText::ExposedSettings() const {
 }
 
 void TExporterText::Execute() {
-  ForceFileDirectory(FFileName);
+  TCreatedFolders folders = ForceFileDirectory(FFileName);
   WriteFileSafely(FFileName, [this](QIODevice &file) { ExportToStream(&file); });
+  folders.Keep();
   ShowResultFile();
 }
 
@@ -383,15 +384,15 @@ void TExporterText::LoadSettings(TIniFile &ini) {
   FPrintFile = ini.ReadBool(SectionGeneral, QStringLiteral("PrintFile"), FPrintFile);
 }
 
-void TExporterText::ForceFileDirectory(const QString &fileName) {
+TCreatedFolders TExporterText::ForceFileDirectory(const QString &fileName) {
   const QString name = QDir::fromNativeSeparators(fileName);
   const int slash = name.lastIndexOf(QLatin1Char('/'));
   // A bare file name is checked against the program's folder; the file itself stays relative.
   const QString directory = slash < 0 ? ProgramFolder() : slash == 0 ? QStringLiteral("/") : name.left(slash);
-  if (!QDir(directory).exists())
-    QDir().mkpath(directory);
+  TCreatedFolders created = MakeFolders(directory);
   if (!QFileInfo(directory).isDir())
     RaiseExportError(SDirectoryNotFound, QDir::toNativeSeparators(directory));
+  return created;
 }
 
 void TExporterText::WriteFileSafely(const QString &fileName,

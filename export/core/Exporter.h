@@ -6,6 +6,7 @@
 #include "ExportFormats.h"
 #include "ExportTypes.h"
 #include "ExportWriter.h"
+#include "SafeFile.h"
 
 #include <QSet>
 #include <QStringList>
@@ -208,7 +209,8 @@ protected:
   void LoadSettings(TIniFile &ini) override;
 
   // The folder check: creates the folder of fileName with its parents, or raises message 34025.
-  static void ForceFileDirectory(const QString &fileName);
+  // The folders it made are removed again unless the caller keeps them once the file is written.
+  [[nodiscard]] static TCreatedFolders ForceFileDirectory(const QString &fileName);
 
   // Writes fileName through a temporary file in the same folder: produce writes the content, and
   // only when it returns normally does the result replace fileName. When it raises, an existing

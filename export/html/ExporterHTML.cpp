@@ -478,7 +478,7 @@ void TExporterHTML::InsertLocationLinks() {
 // ================================================================================ files
 
 void TExporterHTML::Execute() {
-  ForceFileDirectory(FileName());
+  TCreatedFolders folders = ForceFileDirectory(FileName());
   FStr = std::make_unique<TSafeFile>(FileName());
   FOutput = std::make_unique<THTMLOutput>(&FStr->Device());
   FSideFiles.clear();
@@ -490,6 +490,7 @@ void TExporterHTML::Execute() {
     throw;
   }
   ReleaseOutput();
+  folders.Keep();
   ShowResultFile();
 }
 

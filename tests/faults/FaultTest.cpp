@@ -1,0 +1,344 @@
+// Saving when the system says no: a disk that fills up at a chosen byte count, a read-only file
+// system, a target that is a folder, a device or a named pipe. Real file systems, no mocks: the
+// tests mount small tmpfs file systems, so they run in a private mount namespace
+// (unshare --mount --map-root-user, as ctest starts them).
+//
+// For every case: a clear message with the system's reason, an existing file byte for byte as it
+// was, no temporary file or scratch folder behind, and the same exporter exports again correctly.
+
+#include "app/ExportActions.h"
+#include "export/core/ExportError.h"
+#include "export/core/SafeFile.h"
+#include "export/core/StringGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 Page = 4096;
+
+QByteArray ReadFile(const QString &fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteFile(const QString &fileName, const QByteArray &bytes) {
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList Entries(const QString &folder) {
+  QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  entries.sort();
+  return entries;
+}
+
+// A tmpfs file system of a chosen size: writes beyond it fail with "No space left on device".
+class TSmallDisk {
+public:
+  TSmallDisk() {
+    EXPECT_TRUE(FFolder.isValid());
+    Resize(16 * 1024 * 1024);
+  }
+  ~TSmallDisk() { ::umount2(QFile::encodeName(Path()).constData(), MNT_DETACH); }
+
+  QString Path() const { return FFolder.path(); }
+  QString File(const QString &name) const { return FFolder.filePath(name); }
+
+  // size is rounded up to whole pages; a size below what the files in it use already fails.
+  bool Resize(qint64 size, bool readOnly = false) {
+    const QByteArray options = "size=" + QByteArray::number(qMax(size, Page)) + ",mode=0777";
+    const unsigned long flags = (FMounted ? MS_REMOUNT : 0) | (readOnly ? MS_RDONLY : 0);
+    if (::mount("tmpfs", QFile::encodeName(Path()).constData(), "tmpfs", flags, options.constData()) != 0) {
+      ADD_FAILURE() << "cannot mount a tmpfs (" << std::strerror(errno)
+                    << "); run the tests in a mount namespace: unshare --mount --map-root-user";
+      return false;
+    }
+    FMounted = true;
+    return true;
+  }
+
+  // Empties the disk and gives it room for exactly the file oldFile plus freePages pages.
+  void Prepare(const QString &oldName, const QByteArray &oldContent, qint64 freePages) {
+    Resize(16 * 1024 * 1024);
+    for (const QString &entry : Entries(Path()))
+      QFileInfo(File(entry)).isDir() ? (void)QDir(File(entry)).removeRecursively() : (void)QFile::remove(File(entry));
+    if (!oldName.isEmpty())
+      WriteFile(File(oldName), oldContent);
+    const qint64 oldPages = (oldContent.size() + Page - 1) / Page;
+    Resize((oldPages + freePages) * Page);
+  }
+
+private:
+  QTemporaryDir FFolder;
+  bool FMounted = false;
+};
+
+// Rows of text cells; row 0 is the caption row.
+class TGrid : public IStringGrid {
+public:
+  explicit TGrid(int dataRows) {
+    QStringList captions{QStringLiteral("KENO")};
+    for (int i = 1; i <= 10; ++i)
+      captions << QStringLiteral("%1. číslo").arg(i);
+    FRows << captions;
+    QRandomGenerator random(7);
+    for (int r = 1; r <= dataRows; ++r) {
+      QStringList row{QStringLiteral("Pole %1").arg(r)};
+      for (int i = 1; i <= 10; ++i)
+        row << QString::number(random.bounded(1, 71));
+      FRows << row;
+    }
+  }
+  int ColCount() const override { return 11; }
+  int RowCount() const override { return int(FRows.size()); }
+  QString Cells(int col, int row) const override { return FRows.value(row).value(col); }
+  int FixedRows() const override { return 1; }
+  int Row() const override { return FRow; }
+  void SetRow(int row) override { FRow = row; }
+  int ColWidths(int) const override { return 72; }
+  int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
+
+private:
+  QList<QStringList> FRows;
+  int FRow = 1;
+};
+
+// The formats whose writer exists.
+QVector<TExportFormat> Formats() {
+  QVector<TExportFormat> formats;
+  for (const TExportFormatInfo &info : ExportFormats()) {
+    try {
+      CreateExporter(info.Format);
+      formats << info.Format;
+    } catch (const EExportError &) {
+    }
+  }
+  return formats;
+}
+
+QString Key(TExportFormat format) { return ExportFormatInfo(format).Key; }
+
+// The export engine's scratch folders go to a folder of their own, checked empty after each run.
+class Faults : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Scratch.isValid());
+    PreviousTmpDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(Scratch.path()));
+  }
+  void TearDown() override {
+    EXPECT_EQ(Entries(Scratch.path()), QStringList()) << "a scratch folder stayed behind";
+    qputenv("TMPDIR", PreviousTmpDir);
+  }
+
+  // What the export of Grid to a file in a good folder gives.
+  QByteArray Reference(TExportFormat format, const QString &fileName = QStringLiteral("ref")) {
+    QTemporaryDir good;
+    const QString name = good.filePath(fileName + ExportFormatInfo(format).Extension);
+    Exporters.Execute(format, Grid, QStringLiteral("Keno"), name);
+    return ReadFile(name);
+  }
+
+  // Runs an export that must fail and returns its message.
+  QString FailedExport(TExportFormat format, const QString &fileName) {
+    try {
+      Exporters.Execute(format, Grid, QStringLiteral("Keno"), fileName);
+    } catch (const EExportError &e) {
+      return e.Message();
+    }
+    ADD_FAILURE() << Key(format).toStdString() << ": the export to " << fileName.toStdString() << " succeeded";
+    return QString();
+  }
+
+  // Packages carry the time they were made, so of them only the size is compared.
+  static bool Comparable(TExportFormat format) { return format == efXML || format == efHTML; }
+
+  QTemporaryDir Scratch;
+  QByteArray PreviousTmpDir;
+  TGrid Grid{1500};
+  TExportComponents Exporters;
+};
+
+}  // namespace
+
+// --- the file layer itself ------------------------------------------------------------------
+
+TEST_F(Faults, SafeFileOnAFullDiskAtEveryPageKeepsTheOldFile) {
+  TSmallDisk disk;
+  QByteArray content;
+  for (int i = 0; i < 200 * 1024; ++i)
+    content += char('a' + i % 26);
+  const QByteArray old = "the user's file";
+  const qint64 needed = (content.size() + Page - 1) / Page;
+  bool failedAtCommit = false, failedInWrite = false;
+
+  for (qint64 free = 0; free <= needed; ++free) {
+    disk.Prepare(QStringLiteral("t.xml"), old, free);
+    QString message;
+    bool writeFailed = false;
+    try {
+      TSafeFile file(disk.File(QStringLiteral("t.xml")));
+      for (qsizetype at = 0; at < content.size(); at += 1000)
+        writeFailed |= file.Device().write(content.mid(at, 1000)) < 0;
+      file.Commit();
+    } catch (const EExportError &e) {
+      message = e.Message();
+    }
+    if (free < needed) {
+      EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+      EXPECT_EQ(ReadFile(disk.File(QStringLiteral("t.xml"))), old) << free;
+      (writeFailed ? failedInWrite : failedAtCommit) = true;
+    } else {
+      EXPECT_EQ(message, QString());
+      EXPECT_EQ(ReadFile(disk.File(QStringLiteral("t.xml"))), content);
+    }
+    EXPECT_EQ(Entries(disk.Path()), QStringList{"t.xml"}) << free;
+  }
+  EXPECT_TRUE(failedInWrite) << "no case failed while writing";
+  EXPECT_TRUE(failedAtCommit) << "no case failed at the last buffer";
+}
+
+TEST_F(Faults, ReplacingAFileKeepsItsPermissionsAndLinks) {
+  QTemporaryDir folder;
+  const QString target = folder.filePath(QStringLiteral("t.xml"));
+  WriteFile(target, "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+  const QString link = folder.filePath(QStringLiteral("link.xml"));
+  ASSERT_TRUE(QFile::link(target, link));
+
+  TSafeFile file(link);
+  file.Device().write("new");
+  file.Commit();
+
+  EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+  EXPECT_EQ(ReadFile(target), QByteArray("new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  const mode_t mask = ::umask(022);
+  const QString fresh = folder.filePath(QStringLiteral("fresh.xml"));
+  ReplaceFileSafely(fresh, [](const QString &temp) { WriteFile(temp, "zip"); });
+  ::umask(mask);
+  ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new file as if written directly";
+}
+
+// --- every format ---------------------------------------------------------------------------
+
+TEST_F(Faults, AFullDiskAtAnyPointKeepsTheOldFileAndTheExporterWorksAgain) {
+  TSmallDisk disk;
+  const QByteArray old = "the previous export, which must survive";
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString name = QStringLiteral("t") + ExportFormatInfo(format).Extension;
+    const QByteArray reference = Reference(format);
+    const qint64 needed = (reference.size() + Page - 1) / Page;
+    for (qint64 free = 0; free < needed; ++free) {
+      disk.Prepare(name, old, free);
+      const QString message = FailedExport(format, disk.File(name));
+      EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+      EXPECT_EQ(ReadFile(disk.File(name)), old) << free;
+      EXPECT_EQ(Entries(disk.Path()), QStringList{name}) << free;
+    }
+    // Room enough: the same exporter writes the whole file.
+    disk.Prepare(name, old, needed + 4);
+    Exporters.Execute(format, Grid, QStringLiteral("Keno"), disk.File(name));
+    if (Comparable(format))
+      EXPECT_EQ(ReadFile(disk.File(name)), reference);
+    else
+      EXPECT_EQ(ReadFile(disk.File(name)).size(), reference.size());
+  }
+}
+
+TEST_F(Faults, AFailedExportRemovesTheFoldersItMade) {
+  TSmallDisk disk;
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    disk.Prepare(QStringLiteral("keep"), "x", 0);
+    FailedExport(format, disk.File(QStringLiteral("new/deeper/t") + ExportFormatInfo(format).Extension));
+    EXPECT_EQ(Entries(disk.Path()), QStringList{"keep"});
+  }
+}
+
+TEST_F(Faults, AReadOnlyFileSystemIsReported) {
+  TSmallDisk disk;
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString name = QStringLiteral("t") + ExportFormatInfo(format).Extension;
+    disk.Prepare(name, "old", 64);
+    disk.Resize(64 * Page, true);
+    const QString message = FailedExport(format, disk.File(name));
+    EXPECT_TRUE(message.contains(QStringLiteral("Read-only file system"))) << message.toStdString();
+    EXPECT_EQ(ReadFile(disk.File(name)), QByteArray("old"));
+    EXPECT_EQ(Entries(disk.Path()), QStringList{name});
+  }
+}
+
+TEST_F(Faults, AFolderIsNeverReplaced) {
+  QTemporaryDir folder;
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString target = folder.filePath(QStringLiteral("t") + ExportFormatInfo(format).Extension);
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+    const QString message = FailedExport(format, target);
+    EXPECT_TRUE(message.contains(QStringLiteral("Is a directory"))) << message.toStdString();
+    EXPECT_EQ(Entries(target), QStringList{"inside"});
+    QDir(target).removeRecursively();
+  }
+  EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
+TEST_F(Faults, DevicesAreWrittenNotReplaced) {
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString message = FailedExport(format, QStringLiteral("/dev/full"));
+    EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << message.toStdString();
+    EXPECT_NO_THROW(Exporters.Execute(format, Grid, QStringLiteral("Keno"), QStringLiteral("/dev/null")));
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/null is still the device";
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full is still the device";
+  }
+}
+
+TEST_F(Faults, ANamedPipeGetsTheWholeExport) {
+  QTemporaryDir folder;
+  const QString fifo = folder.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    QByteArray received;
+    std::thread reader([&] {
+      const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+      char buffer[65536];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, n);
+      ::close(fd);
+    });
+    Exporters.Execute(format, Grid, QStringLiteral("Keno"), fifo);
+    reader.join();
+    const QByteArray reference = Reference(format);
+    if (Comparable(format))
+      EXPECT_EQ(received, reference);
+    else
+      EXPECT_EQ(received.size(), reference.size());
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe is still a pipe";
+  }
+  EXPECT_EQ(Entries(folder.path()), QStringList{"pipe"});
+}
