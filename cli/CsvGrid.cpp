@@ -1,81 +1,165 @@
 #include "CsvGrid.h"
 
 #include <QFile>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
-QList<QStringList> ParseCsv(const QByteArray &utf8) {
-  QString text = QString::fromUtf8(utf8);
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
+namespace {
 
-  QList<QStringList> rows;
-  QStringList row;
-  QString field;
-  bool quoted = false;       // inside a quoted field
-  bool fieldQuoted = false;  // the current field began with a quote
-  int line = 1, quoteLine = 1;
-  auto endField = [&]() {
-    row << field;
-    field.clear();
-    fieldQuoted = false;
-  };
-  auto endRecord = [&]() {
-    endField();
-    rows << row;
-    row.clear();
-  };
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-  const int n = text.size();
-  for (int i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\n'))
-      ++line;
-    if (quoted) {
-      if (c != QLatin1Char('"'))
-        field += c;
-      else if (i + 1 < n && text[i + 1] == QLatin1Char('"'))
-        field += text[++i];
+// The end of the cell that starts at pos: the comma or line end after it, or end. A quote opens
+// a quoted part only as the cell's first character; *unclosed tells when that part runs to end.
+qint64 CellEnd(const char *text, qint64 pos, qint64 end, bool *unclosed = nullptr) {
+  if (pos < end && text[pos] == '"') {
+    ++pos;
+    for (;;) {
+      const void *quote = std::memchr(text + pos, '"', size_t(end - pos));
+      if (!quote) {
+        if (unclosed)
+          *unclosed = true;
+        return end;
+      }
+      pos = static_cast<const char *>(quote) - text + 1;
+      if (pos < end && text[pos] == '"')
+        ++pos;  // a doubled quote
       else
-        quoted = false;
-    } else if (c == QLatin1Char('"') && field.isEmpty() && !fieldQuoted) {
-      quoted = fieldQuoted = true;
-      quoteLine = line;
-    } else if (c == QLatin1Char(',')) {
-      endField();
-    } else if (c == QLatin1Char('\n')) {
-      endRecord();
-    } else if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
-      // the line feed ends the record
-    } else {
-      field += c;
+        break;
     }
   }
-  if (quoted)
-    throw ECsvError(QStringLiteral("CSV: the quoted field that starts on line %1 is not closed")
-                        .arg(quoteLine)
-                        .toStdString());
-  // A last record without line end.
-  if (!field.isEmpty() || fieldQuoted || !row.isEmpty())
-    endRecord();
-  return rows;
+  for (; pos < end; ++pos) {
+    const char c = text[pos];
+    if (c == ',' || c == '\n' || (c == '\r' && pos + 1 < end && text[pos + 1] == '\n'))
+      break;
+  }
+  return pos;
 }
 
-TCsvGrid::TCsvGrid(QList<QStringList> rows) : FRows(std::move(rows)) {
-  for (const QStringList &row : FRows)
-    FColCount = qMax(FColCount, int(row.size()));
+QString DecodeCell(const char *text, qint64 pos, qint64 end) {
+  if (pos == end || text[pos] != '"')
+    return QString::fromUtf8(text + pos, end - pos);
+  QByteArray bytes;
+  bytes.reserve(end - pos);
+  ++pos;
+  while (pos < end) {
+    if (text[pos] != '"') {
+      bytes += text[pos++];
+    } else if (pos + 1 < end && text[pos + 1] == '"') {
+      bytes += '"';
+      pos += 2;
+    } else {
+      ++pos;  // the closing quote; what follows it is taken as it stands
+      bytes.append(text + pos, end - pos);
+      break;
+    }
+  }
+  return QString::fromUtf8(bytes);
+}
+
+}  // namespace
+
+TCsvGrid::TCsvGrid(QByteArray utf8) : FText(std::move(utf8)) {
+  const char *text = FText.constData();
+  const qint64 end = FText.size();
+  qint64 pos = FText.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+  // Records and their cells, one pass; quoted line breaks belong to their cell.
+  while (pos < end) {
+    if (FRowStarts.size() > size_t(INT_MAX - 1))
+      throw ECsvError("CSV: the text has more records than a table can hold");
+    FRowStarts.push_back(pos);
+    int cells = 0;
+    for (;;) {
+      const qint64 cellStart = pos;
+      bool unclosed = false;
+      pos = CellEnd(text, pos, end, &unclosed);
+      ++cells;
+      if (unclosed) {
+        const qint64 line = 1 + std::count(text, text + cellStart, '\n');
+        throw ECsvError(QStringLiteral("CSV: the quoted field that starts on line %1 is not closed")
+                            .arg(line)
+                            .toStdString());
+      }
+      if (pos >= end)
+        break;
+      if (text[pos] == ',') {
+        ++pos;
+        if (pos == end)
+          ++cells;  // a trailing comma ends in an empty cell
+        continue;
+      }
+      pos += text[pos] == '\r' ? 2 : 1;  // the line end
+      break;
+    }
+    FColCount = qMax(FColCount, cells);
+  }
+  FRowStarts.push_back(end);
   FRow = FixedRows();
 }
 
-QList<QStringList> TCsvGrid::ReadFile(const QString &fileName) {
+QString TCsvGrid::Cells(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0)
+    return QString();
+  const char *text = FText.constData();
+  const qint64 rowEnd = FRowStarts[size_t(row) + 1];
+  int c = 0;
+  qint64 pos = FRowStarts[size_t(row)];
+  if (row == FNextRow && col >= FNextCol) {
+    c = FNextCol;
+    pos = FNextPos;
+  }
+  for (;; ++c) {
+    if (pos > rowEnd)
+      return QString();  // a short row
+    const qint64 cellEnd = CellEnd(text, pos, rowEnd);
+    if (c == col) {
+      FNextRow = row;
+      FNextCol = col + 1;
+      FNextPos = cellEnd + 1;
+      if (cellEnd == rowEnd || text[cellEnd] != ',')
+        FNextPos = rowEnd + 1;  // the record ends with this cell
+      return DecodeCell(text, pos, cellEnd);
+    }
+    if (cellEnd >= rowEnd || text[cellEnd] != ',')
+      return QString();
+    pos = cellEnd + 1;
+  }
+}
+
+QByteArray TCsvGrid::ReadFile(const QString &fileName) {
+  const bool standardInput = fileName == QLatin1String("-");
+  const QString input = standardInput ? QStringLiteral("standard input") : QStringLiteral("\"%1\"").arg(fileName);
   QFile file;
   bool opened;
-  if (fileName == QLatin1String("-")) {
+  if (standardInput) {
     opened = file.open(stdin, QIODevice::ReadOnly);
   } else {
     file.setFileName(fileName);
     opened = file.open(QIODevice::ReadOnly);
   }
   if (!opened)
-    throw ECsvError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()).toStdString());
-  return ParseCsv(file.readAll());
+    throw ECsvError(QStringLiteral("Cannot read %1: %2").arg(input, file.errorString()).toStdString());
+  QByteArray bytes;
+  try {
+    bytes = file.readAll();
+  } catch (const std::bad_alloc &) {
+    throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(input).toStdString());
+  }
+  if (file.error() != QFileDevice::NoError)
+    throw ECsvError(QStringLiteral("Cannot read %1: %2").arg(input, file.errorString()).toStdString());
+  return bytes;
+}
+
+QList<QStringList> ParseCsv(const QByteArray &utf8) {
+  const TCsvGrid grid(utf8);
+  QList<QStringList> rows;
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    QStringList cells;
+    for (int col = 0; col < grid.ColCount(); ++col)
+      cells << grid.Cells(col, row);
+    rows << cells;
+  }
+  return rows;
 }

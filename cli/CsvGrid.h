@@ -1,6 +1,11 @@
 #pragma once
-// A string grid over a CSV file (RFC 4180, UTF-8): row 0 holds the captions, every further row is
+// A string grid over a CSV text (RFC 4180, UTF-8): row 0 holds the captions, every further row is
 // one record; short rows read as if padded with empty cells to the widest row.
+//
+// The grid keeps the text as it was read and one offset per record; a cell is found and decoded
+// when it is asked for. Exporters read a record's cells left to right, so the grid remembers where
+// the last cell ended and goes on from there: a whole export reads the text about once, and the
+// grid needs little more memory than the file's size.
 
 #include "export/core/StringGrid.h"
 
@@ -8,6 +13,7 @@
 #include <QList>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 // A CSV text that cannot be read; the message is what the user reads.
 class ECsvError : public std::runtime_error {
@@ -15,29 +21,37 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The records of a CSV text: fields separated by commas, records ended by CRLF or LF, quoted
-// fields with doubled quotes and line breaks inside. A leading byte-order mark is skipped.
-QList<QStringList> ParseCsv(const QByteArray &utf8);
-
 class TCsvGrid : public IStringGrid {
 public:
   static constexpr int DefaultColWidth = 72;  // pixels, as the ticket table's columns
 
-  explicit TCsvGrid(QList<QStringList> rows);
-  // Reads fileName, or standard input for "-".
-  static QList<QStringList> ReadFile(const QString &fileName);
+  // Fields separated by commas, records ended by CRLF or LF, quoted fields with doubled quotes and
+  // line breaks inside. A leading byte-order mark is skipped. Raises ECsvError for a quoted field
+  // that is not closed and for a text with more records than a grid can hold.
+  explicit TCsvGrid(QByteArray utf8);
+  // The bytes of fileName, or of standard input for "-"; raises ECsvError, naming the input, when
+  // they cannot be read whole (a read error, not enough memory).
+  static QByteArray ReadFile(const QString &fileName);
 
   int ColCount() const override { return FColCount; }
-  int RowCount() const override { return int(FRows.size()); }
-  QString Cells(int col, int row) const override { return FRows.value(row).value(col); }
-  int FixedRows() const override { return FRows.isEmpty() ? 0 : 1; }
+  int RowCount() const override { return int(FRowStarts.size()) - 1; }
+  QString Cells(int col, int row) const override;
+  int FixedRows() const override { return RowCount() > 0 ? 1 : 0; }
   int Row() const override { return FRow; }
   void SetRow(int row) override { FRow = row; }
   int ColWidths(int) const override { return DefaultColWidth; }
   int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
 
 private:
-  QList<QStringList> FRows;
+  QByteArray FText;
+  std::vector<qint64> FRowStarts;  // where each record starts, then the end of the last one
   int FColCount = 0;
   int FRow = 0;
+  // Where the cell after the last one read starts: the next cell of a record is found from there.
+  mutable int FNextRow = -1;
+  mutable int FNextCol = 0;
+  mutable qint64 FNextPos = 0;
 };
+
+// Every cell of a CSV text, record by record, short records padded to the widest.
+QList<QStringList> ParseCsv(const QByteArray &utf8);

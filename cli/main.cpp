@@ -15,10 +15,19 @@
 #include "games/TicketGenerator.h"
 #include "games/TicketTable.h"
 
+#include "export/core/ExportError.h"
+#include "games/GameError.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -47,7 +56,9 @@ const char *const Description =
     "CRLF or LF line ends, line breaks allowed inside quotes); \"-\" reads standard input. Its\n"
     "first row holds the column captions, every further row is one record; short rows are padded\n"
     "with empty cells. The file is written to OUTPUT exactly as named (no extension is added); a\n"
-    "missing folder is created. An existing file is replaced only when the export succeeds.\n"
+    "missing folder is created. An existing file is replaced only when the export succeeds, and\n"
+    "keeps its permissions; a device or a named pipe is written to, never replaced. \"-\" as\n"
+    "OUTPUT writes to standard output. OUTPUT must not be the CSV file itself.\n"
     "\n"
     "With --game, no CSV file is read: a ticket table of that game is filled by the game's own\n"
     "drawing routines, without animation or pauses, as \"Generovat\" fills it in the window.\n"
@@ -70,6 +81,53 @@ QString FormatKeys() {
   for (const TExportFormatInfo &info : ExportFormats())
     keys << info.Key;
   return keys.join(QStringLiteral(", "));
+}
+
+// Whether two names lead to the same file (also through links); false when either does not exist.
+bool IsSameFile(const QString &a, const QString &b) {
+  if (a == QLatin1String("-") || b == QLatin1String("-"))
+    return false;
+#ifdef Q_OS_UNIX
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
+#else
+  const QString canonical = QFileInfo(a).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+#endif
+}
+
+QString InputName(const TCommandLine &command) {
+  if (command.Source == TGridSource::Game)
+    return QStringLiteral("the %1 table").arg(command.Tickets.GameId);
+  return command.CsvFile == QLatin1String("-") ? QStringLiteral("standard input")
+                                                : QStringLiteral("\"%1\"").arg(command.CsvFile);
+}
+
+// Exports to a private file first and then copies it to standard output, so that every format,
+// also those that are built as a package, can go there.
+void ExportToStandardOutput(TExporterText &exporter, const TCommandLine &command, IStringGrid &grid) {
+  QTemporaryDir scratch;
+  if (!scratch.isValid())
+    throw EExportError(QStringLiteral("Cannot create a temporary folder: %1").arg(scratch.errorString()));
+  const QString fileName =
+      scratch.filePath(QStringLiteral("export") + ExportFormatInfo(command.Format).Extension);
+  RunExportAction(exporter, command.Format, grid, command.Name, fileName);
+  QFile content(fileName);
+  QFile out;
+  if (!content.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(content.errorString()));
+  while (!content.atEnd()) {
+    const QByteArray chunk = content.read(64 * 1024);
+    if (chunk.isEmpty() && content.error() != QFileDevice::NoError)
+      throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(content.errorString()));
+    for (qint64 done = 0; done < chunk.size();) {
+      const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+      if (written <= 0)
+        throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+      done += written;
+    }
+  }
 }
 
 int WholeNumber(const QString &text, const char *option) {
@@ -147,6 +205,11 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
     command.Tickets.Fields = WholeNumber(parser.value(fieldsOption), "--fields");
     if (parser.isSet(numbersOption))
       command.Tickets.Numbers = WholeNumber(parser.value(numbersOption), "--numbers");
+    try {
+      CheckTicketRequest(command.Tickets);
+    } catch (const EGameError &e) {
+      throw EUsageError(e.what());
+    }
     if (parser.isSet(seedOption)) {
       bool ok = false;
       command.Tickets.Seed = parser.value(seedOption).toULongLong(&ok);
@@ -166,12 +229,21 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
   command.Source = TGridSource::Csv;
   command.CsvFile = positional[0];
   command.Output = positional[1];
+  if (IsSameFile(command.CsvFile, command.Output))
+    throw EUsageError(QStringLiteral("the output \"%1\" is the CSV file itself; choose another output")
+                          .arg(command.Output)
+                          .toStdString());
   return command;
 }
 
 std::unique_ptr<IStringGrid> OpenGrid(const TCommandLine &command) {
   switch (command.Source) {
-  case TGridSource::Csv: return std::make_unique<TCsvGrid>(TCsvGrid::ReadFile(command.CsvFile));
+  case TGridSource::Csv:
+    try {
+      return std::make_unique<TCsvGrid>(TCsvGrid::ReadFile(command.CsvFile));
+    } catch (const std::bad_alloc &) {
+      throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(InputName(command)).toStdString());
+    }
   case TGridSource::Game: {
     auto table = std::make_unique<TTicketTable>();
     GenerateTickets(*table, command.Tickets);
@@ -195,7 +267,15 @@ int main(int argc, char *argv[]) {
       return 0;
     const std::unique_ptr<IStringGrid> grid = OpenGrid(*command);
     const std::unique_ptr<TExporterText> exporter = CreateExporter(command->Format);
-    RunExportAction(*exporter, command->Format, *grid, command->Name, command->Output);
+    try {
+      if (command->Output == QLatin1String("-"))
+        ExportToStandardOutput(*exporter, *command, *grid);
+      else
+        RunExportAction(*exporter, command->Format, *grid, command->Name, command->Output);
+    } catch (const std::bad_alloc &) {
+      Print(stderr, QStringLiteral("Not enough memory to export %1").arg(InputName(*command)));
+      return 1;
+    }
     return 0;
   } catch (const EUsageError &e) {
     Print(stderr, QStringLiteral("zuduvaro-export: %1\nTry \"zuduvaro-export --help\".").arg(QString::fromUtf8(e.what())));

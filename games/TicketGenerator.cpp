@@ -29,23 +29,29 @@ void CheckFields(const TTicketRequest &request) {
 }
 
 int RequestedNumbers(const TGameInfo &info, const TTicketRequest &request) {
-  if (request.Numbers == 0) return info.NumbersDefault;
-  if (request.Numbers < info.NumbersMin || request.Numbers > info.NumbersMax) {
+  if (!request.Numbers) return info.NumbersDefault;
+  const int numbers = *request.Numbers;
+  if (numbers < info.NumbersMin || numbers > info.NumbersMax) {
     if (info.NumbersMin == info.NumbersMax)
       throw EGameError(QStringLiteral("%1 always has %2 numbers per field, not %3.")
                            .arg(info.ExportName)
                            .arg(info.NumbersMin)
-                           .arg(request.Numbers));
+                           .arg(numbers));
     throw EGameError(QStringLiteral("%1 takes from %2 to %3 numbers per field, not %4.")
                          .arg(info.ExportName)
                          .arg(info.NumbersMin)
                          .arg(info.NumbersMax)
-                         .arg(request.Numbers));
+                         .arg(numbers));
   }
-  return request.Numbers;
+  return numbers;
 }
 
 }  // namespace
+
+void CheckTicketRequest(const TTicketRequest &request) {
+  CheckFields(request);
+  RequestedNumbers(RequestedGame(request), request);
+}
 
 void GenerateTickets(TTicketTable &table, const TTicketRequest &request) {
   const TGameInfo &info = RequestedGame(request);

@@ -12,13 +12,16 @@
 struct TTicketRequest {
   QString GameId;                      // keno, stastnych10, euromiliony, luckylines, sportka, kostky
   int Fields = 1;                      // 1 to 100
-  int Numbers = 0;                     // 0: the game's default; Keno, Šťastných 10: 1 to 10;
+  std::optional<int> Numbers;          // none: the game's default; Keno, Šťastných 10: 1 to 10;
                                        // the other games accept only their fixed count
   std::optional<std::uint64_t> Seed;   // none: seeded from the clock
 };
 
 // The ids in page order, for help texts: "keno, stastnych10, ...".
 QString TicketGameIds();
+
+// Throws EGameError with the user's text for an unknown game or a count out of range.
+void CheckTicketRequest(const TTicketRequest &request);
 
 // Replaces the table's content with the captions and the generated fields (Fields + 1 rows).
 // Throws EGameError with the user's text for an unknown game or a count out of range.

@@ -56,7 +56,7 @@ TEST(CsvGrid, ParsesQuotesLineEndsAndShortRows) {
 }
 
 TEST(CsvGrid, IsAStringGridWithOneCaptionRow) {
-  TCsvGrid grid({{"Sportka", "1. číslo", "2. číslo"}, {"Pole 1"}, {"Pole 2", "23", "42"}});
+  TCsvGrid grid(QStringLiteral("Sportka,1. číslo,2. číslo\nPole 1\nPole 2,23,42\n").toUtf8());
   EXPECT_EQ(grid.ColCount(), 3);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.FixedRows(), 1);
@@ -66,9 +66,40 @@ TEST(CsvGrid, IsAStringGridWithOneCaptionRow) {
   EXPECT_EQ(grid.ColWidths(0), 72);
   EXPECT_EQ(grid.TextWidth(QStringLiteral("X")), HeadlessTextWidth(QStringLiteral("X")));
 
-  TCsvGrid empty({});
+  TCsvGrid empty{QByteArray()};
   EXPECT_EQ(empty.RowCount(), 0);
   EXPECT_EQ(empty.FixedRows(), 0);
+}
+
+TEST(CsvGrid, CellsCanBeReadInAnyOrder) {
+  // The grid finds the next cell from the last one read; going back or skipping must still work.
+  const TCsvGrid grid("a,\"b,\"\"c\"\"\",d\r\n1,2\nx,\"y\r\nz\",\n");
+  const struct {
+    int col, row;
+    QString text;
+  } reads[] = {{2, 0, "d"}, {0, 0, "a"}, {1, 0, "b,\"c\""}, {3, 0, ""},  {1, 1, "2"},  {2, 1, ""},
+               {0, 1, "1"}, {1, 2, "y\r\nz"}, {2, 2, ""}, {0, 2, "x"}, {1, 0, "b,\"c\""}, {0, 3, ""},
+               {-1, 0, ""}, {5, 1, ""}};
+  for (const auto &r : reads)
+    EXPECT_EQ(grid.Cells(r.col, r.row), r.text) << r.col << "," << r.row;
+  EXPECT_EQ(grid.ColCount(), 3);
+  EXPECT_EQ(grid.RowCount(), 3);
+}
+
+TEST(CsvGrid, ReadsATextOfMoreThanTwoGibibytes) {
+  // A record after a cell of 2 GiB: every offset past 2^31 must still be right.
+  const qsizetype giant = (qsizetype(1) << 31) + 10;
+  QByteArray csv;
+  csv.reserve(giant + 64);
+  csv += "cap,big,last\nx,\"";
+  csv.append(giant, 'y');
+  csv += "\",z\nnext,1,2\n";
+  const TCsvGrid grid(std::move(csv));
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Cells(0, 1), "x");
+  EXPECT_EQ(grid.Cells(2, 1), "z");
+  EXPECT_EQ(grid.Cells(0, 2), "next");
+  EXPECT_EQ(grid.Cells(2, 2), "2");
 }
 
 TEST(ExportActions, FormatTable) {
@@ -152,7 +183,7 @@ TEST(ExportActions, FormatsWithoutAWriterSayItInCzech) {
       {efODS, "Export do formátu ODS zatím není k dispozici."},
   };
   TExportComponents components;
-  TCsvGrid grid({{"a"}, {"1"}});
+  TCsvGrid grid(QByteArray("a\n1\n"));
   for (const auto &[format, message] : cases) {
     try {
       components.Execute(format, grid, "Sportka", "/nonexistent/x");
@@ -168,8 +199,8 @@ TEST(ExportActions, EachActionRebindsTheSharedExporter) {
   auto opener = std::make_shared<TRecordingOpener>();
   SetShellOpener(opener);
   TExportComponents components;
-  TCsvGrid keno({{"KENO", "1. číslo"}, {"Pole 1", "7"}, {"Pole 2", "70"}});
-  TCsvGrid sportka({{"Sportka", "1. číslo"}, {}});  // the caption row and the empty spare row
+  TCsvGrid keno(QStringLiteral("KENO,1. číslo\nPole 1,7\nPole 2,70\n").toUtf8());
+  TCsvGrid sportka(QStringLiteral("Sportka,1. číslo\n\n").toUtf8());  // the caption row and the empty spare row
 
   components.Execute(efHTML, keno, "Keno", dir.filePath("keno.html"));
   TExporterText &exporter = components.Exporter(efHTML);

@@ -11,6 +11,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 import html5lib
@@ -124,7 +125,9 @@ def xml_text(text):
 
 
 def run(args, stdin=None, env=None, preexec_fn=None):
-    return subprocess.run([EXE] + args, input=stdin, capture_output=True, env=env, preexec_fn=preexec_fn)
+    """stdin: bytes to feed, or an open file (or descriptor) to read from."""
+    feed = {"input": stdin} if stdin is None or isinstance(stdin, bytes) else {"stdin": stdin}
+    return subprocess.run([EXE] + args, capture_output=True, env=env, preexec_fn=preexec_fn, **feed)
 
 
 class CliTestCase(unittest.TestCase):
@@ -294,6 +297,100 @@ class Failures(CliTestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["sportka.csv"])
 
 
+class Targets(CliTestCase):
+    """Where OUTPUT leads: standard output, a device, a pipe, a link, the CSV file itself."""
+
+    def test_dash_writes_the_export_to_standard_output(self):
+        csv = self.write("sportka.csv", SPORTKA_CSV)
+        scratch = self.path("scratch")
+        os.mkdir(scratch)
+        for fmt in ("xml", "html"):
+            self.export(fmt, csv, self.path("file." + fmt))
+            result = self.export(fmt, csv, "-", env=dict(os.environ, TMPDIR=scratch))
+            self.assertEqual(result.stdout, self.read("file." + fmt), fmt)
+        self.assertEqual(os.listdir(scratch), [], "no scratch file stays behind")
+
+    def test_devices_and_pipes_are_written_never_replaced(self):
+        csv = self.write("sportka.csv", SPORTKA_CSV)
+        self.export("xml", csv, self.path("file.xml"))
+        expected = self.read("file.xml")
+
+        self.export("xml", csv, "/dev/null")
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        result = run(["--format", "xml", csv, "/dev/full"])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("No space left on device", result.stderr.decode("utf-8"))
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/full").st_mode))
+        self.assertEqual(self.export("xml", csv, "/dev/stdout").stdout, expected)
+
+        fifo = self.path("pipe")
+        os.mkfifo(fifo)
+        received = []
+        reader = threading.Thread(target=lambda: received.append(open(fifo, "rb").read()))
+        reader.start()
+        self.export("xml", csv, fifo)
+        reader.join()
+        self.assertEqual(received, [expected])
+        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+
+    def test_replacing_keeps_the_permissions_and_the_link(self):
+        csv = self.write("sportka.csv", SPORTKA_CSV)
+        target = self.write("out.xml", b"old")
+        os.chmod(target, 0o640)
+        os.symlink("out.xml", self.path("link.xml"))
+        self.export("xml", csv, self.path("link.xml"))
+        self.assertTrue(os.path.islink(self.path("link.xml")))
+        self.assertTrue(self.read("out.xml").startswith(b"<?xml"))
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o640)
+
+    def test_the_csv_file_itself_is_refused_before_anything_is_written(self):
+        csv = self.write("sportka.csv", SPORTKA_CSV)
+        os.link(csv, self.path("hard.csv"))
+        os.symlink("sportka.csv", self.path("soft.csv"))
+        for output in (csv, self.path("hard.csv"), self.path("soft.csv"), self.path(".", "sportka.csv")):
+            with self.subTest(output=output):
+                result = run(["--format", "html", csv, output])
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("is the CSV file itself", result.stderr.decode("utf-8"))
+        self.assertEqual(self.read("sportka.csv"), SPORTKA_CSV)
+
+
+class Inputs(CliTestCase):
+    """Every input is read whole, or the export ends with a message that names it."""
+
+    def test_read_errors_name_the_input(self):
+        target = self.write("out.xml", b"old")
+        folder = self.path("folder.csv")
+        os.mkdir(folder)
+        result = run(["--format", "xml", folder, target])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('Cannot read "%s"' % folder, result.stderr.decode("utf-8"))
+        directory = os.open(folder, os.O_RDONLY)
+        self.addCleanup(os.close, directory)
+        result = run(["--format", "xml", "-", target], stdin=directory)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode("utf-8").strip(), "Cannot read standard input: Is a directory")
+        self.assertEqual(self.read("out.xml"), b"old")
+
+    def test_out_of_memory_names_the_input(self):
+        target = self.write("out.xml", b"old")
+        big = self.path("big.csv")
+        with open(big, "wb") as f:
+            f.write(b"a" * (128 << 20))
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (100 << 20, 100 << 20))
+
+        for source, stdin in ((big, None), ("-", big)):
+            with self.subTest(source=source):
+                with open(stdin or os.devnull, "rb") as data:
+                    result = run(["--format", "xml", source, target], stdin=data, preexec_fn=limit_memory)
+                self.assertEqual(result.returncode, 1)
+                name = "standard input" if source == "-" else '"%s"' % big
+                self.assertEqual(result.stderr.decode("utf-8").strip(), "Not enough memory to read " + name)
+        self.assertEqual(self.read("out.xml"), b"old")
+
+
 class GeneratedTickets(CliTestCase):
     """--game fills the table with the game's own drawing routines instead of reading a CSV file."""
 
@@ -349,20 +446,24 @@ class GeneratedTickets(CliTestCase):
         self.assertEqual(len(rows), 5)  # the caption row and the window's default of four fields
 
     def test_wrong_game_options_are_refused_without_writing(self):
+        # Every one is a wrong command line: status 2 and a message, nothing written.
         cases = [
-            (["--game", "bingo"], 2),
-            (["--game", "keno", "--fields", "many"], 2),
-            (["--game", "keno", "--numbers", "11"], 1),
-            (["--game", "sportka", "--numbers", "5"], 1),
-            (["--game", "keno", "--fields", "0"], 1),
-            (["--game", "keno", "--seed", "-3"], 2),
-            (["--fields", "3", self.write("t.csv", SPORTKA_CSV)], 2),
+            ["--game", "bingo"],
+            ["--game", "keno", "--fields", "many"],
+            ["--game", "keno", "--fields", "-1"],
+            ["--game", "keno", "--fields", "0"],
+            ["--game", "keno", "--fields", "101"],
+            ["--game", "keno", "--numbers", "0"],
+            ["--game", "keno", "--numbers", "11"],
+            ["--game", "sportka", "--numbers", "5"],
+            ["--game", "keno", "--seed", "-3"],
+            ["--fields", "3", self.write("t.csv", SPORTKA_CSV)],
         ]
-        for extra, status in cases:
+        for extra in cases:
             with self.subTest(extra=extra):
                 result = run(["--format", "xml", *extra, self.path("out.xml")])
-                self.assertEqual(result.returncode, status, result.stderr)
-                self.assertNotEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("--help", result.stderr.decode("utf-8"))
         self.assertFalse(os.path.exists(self.path("out.xml")))
 
 

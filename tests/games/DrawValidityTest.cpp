@@ -83,7 +83,7 @@ TEST(DrawValidity, LuckyLinesTakesOneValueFromEachBand) {
   std::vector<QSet<int>> seen(9);
   for (int seed = 1; seed <= Seeds; ++seed) {
     TTicketTable table;
-    GenerateTickets(table, {"luckylines", Fields, 0, std::uint64_t(seed)});
+    GenerateTickets(table, {"luckylines", Fields, std::nullopt, std::uint64_t(seed)});
     for (int row = 1; row <= Fields; ++row) {
       for (int k = 1; k <= 8; ++k) {
         const int value = table.Cells(k, row).toInt();

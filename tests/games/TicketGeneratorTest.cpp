@@ -17,9 +17,9 @@ TEST(TicketGenerator, SameSeedGivesTheSameTable) {
   for (const char *id : {"keno", "stastnych10", "euromiliony", "luckylines", "sportka", "kostky"}) {
     SCOPED_TRACE(id);
     TTicketTable first, second, other;
-    GenerateTickets(first, {id, 5, 0, 42});
-    GenerateTickets(second, {id, 5, 0, 42});
-    GenerateTickets(other, {id, 5, 0, 43});
+    GenerateTickets(first, {id, 5, std::nullopt, 42});
+    GenerateTickets(second, {id, 5, std::nullopt, 42});
+    GenerateTickets(other, {id, 5, std::nullopt, 43});
     EXPECT_EQ(AllCells(first), AllCells(second));
     EXPECT_NE(AllCells(first), AllCells(other));
     EXPECT_EQ(first.RowCount(), 6);
@@ -46,7 +46,7 @@ TEST(TicketGenerator, NumbersChooseTheKenoCount) {
     EXPECT_FALSE(table.Cells(4, row).isEmpty());
     EXPECT_TRUE(table.Cells(5, row).isEmpty());
   }
-  GenerateTickets(table, {"stastnych10", 1, 0, 9});
+  GenerateTickets(table, {"stastnych10", 1, std::nullopt, 9});
   EXPECT_FALSE(table.Cells(1, 1).isEmpty());
   EXPECT_TRUE(table.Cells(2, 1).isEmpty()) << "one number by default";
 }
@@ -57,12 +57,13 @@ TEST(TicketGenerator, RejectsRequestsTheGameCannotFill) {
     const char *message;
   };
   const TCase cases[] = {
-      {{"loto", 1, 0, 1},
+      {{"loto", 1, std::nullopt, 1},
        "Unknown game \"loto\"; the games are: keno, stastnych10, euromiliony, luckylines, "
        "sportka, kostky."},
-      {{"keno", 0, 0, 1}, "The number of fields must be from 1 to 100, not 0."},
-      {{"keno", 101, 0, 1}, "The number of fields must be from 1 to 100, not 101."},
+      {{"keno", 0, std::nullopt, 1}, "The number of fields must be from 1 to 100, not 0."},
+      {{"keno", 101, std::nullopt, 1}, "The number of fields must be from 1 to 100, not 101."},
       {{"keno", 1, 11, 1}, "Keno takes from 1 to 10 numbers per field, not 11."},
+      {{"keno", 1, 0, 1}, "Keno takes from 1 to 10 numbers per field, not 0."},
       {{"sportka", 1, 5, 1}, "Sportka always has 6 numbers per field, not 5."},
       {{"kostky", 1, -1, 1}, "Kostky always has 6 numbers per field, not -1."},
   };
