@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
 #include "ExportError.h"
+#include "SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -90,11 +90,9 @@ void TIniFile::UpdateFile() const {
       text += entry.first + QLatin1Char('=') + entry.second + QStringLiteral("\r\n");
     text += QStringLiteral("\r\n");
   }
-  QSaveFile file(FFileName);
-  const QByteArray bytes = text.toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EExportError(QStringLiteral("Cannot write the settings file \"%1\": %2")
-                           .arg(FFileName, file.errorString()));
+  TSafeFile file(FFileName);  // a failed write leaves the previous settings as they were
+  file.Device().write(text.toUtf8());
+  file.Commit();
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
