@@ -3,7 +3,6 @@
 #include "export/core/ExportError.h"
 #include "export/core/IniFile.h"
 #include "export/core/SafeFile.h"
-#include "export/xml/XMLNames.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -122,9 +121,56 @@ bool TExporterHTML::OddRow() const { return (RecordCounter() - FPageFirstRecord)
 
 // ================================================================================ text
 
+namespace {
+
+bool IsNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+
+// Text an HTML reader takes without an error: control characters other than tab, line feed and
+// carriage return (C0, DEL and C1), unpaired surrogates and the Unicode noncharacters become U+FFFD.
+QString ValidHTMLText(const QString &text) {
+  QString result;
+  result.reserve(text.size());
+  const int n = text.size();
+  for (int i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+      if (IsNoncharacter(QChar::surrogateToUcs4(c, text[i + 1]))) {
+        result += QChar(QChar::ReplacementCharacter);
+      } else {
+        result += c;
+        result += text[i + 1];
+      }
+      ++i;
+      continue;
+    }
+    const char16_t u = c.unicode();
+    const bool control = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
+    result += control || c.isSurrogate() || IsNoncharacter(u) ? QChar(QChar::ReplacementCharacter) : c;
+  }
+  return result;
+}
+
+}  // namespace
+
+// The page title is text, never markup: a game name cannot put elements into the head.
+QString TExporterHTML::TitleText(const QString &title) {
+  QString result;
+  for (const QChar c : ValidHTMLText(title)) {
+    switch (c.unicode()) {
+    case u'&': result += QLatin1String("&amp;"); break;
+    case u'<': result += QLatin1String("&lt;"); break;
+    case u'>': result += QLatin1String("&gt;"); break;
+    case u'"': result += QLatin1String("&quot;"); break;
+    case u'\'': result += QLatin1String("&#39;"); break;
+    default: result += c;
+    }
+  }
+  return result;
+}
+
 QString TExporterHTML::NormalString(const QString &S) {
-  // Characters no XML or HTML reader accepts become U+FFFD before anything is escaped.
-  const QString text = ExporterXML::ValidXMLText(S);
+  // Characters no HTML reader accepts become U+FFFD before anything is escaped.
+  const QString text = ValidHTMLText(S);
   QString result;
   result.reserve(text.size() + 16);
   for (int i = 0; i < text.size(); ++i) {
@@ -154,6 +200,8 @@ QString TExporterHTML::NormalString(const QString &S) {
 }
 
 QString TExporterHTML::CellValueText(const QString &text, int column) {
+  if (column < 0 || column >= Columns().Count())
+    return text;  // no column of the last run: nothing to style
   const TExportColumn &col = Columns()[column];
   TExportColAlign align = col.ColAlign;
   const TColor rowColor = OddRow() ? FTableOptions.OddRowBgColor : FTableOptions.TableBgColor;
@@ -173,7 +221,8 @@ QString TExporterHTML::CellValueText(const QString &text, int column) {
 
   FireGetCellParams(RecordCounter(), column, value, align, font, background);
 
-  QString attributes = QStringLiteral(" align=") + HTMLWriter().AlignToStr(align);
+  // Also outside a run, when there is no writer.
+  QString attributes = QStringLiteral(" align=") + THTMLWriter::AlignText(align);
   QString style;
   if (background != rowColor)
     style += QStringLiteral("background-color: %1; ").arg(ColorToHTML(background));
@@ -300,7 +349,7 @@ void TExporterHTML::WritePageHead() {
   w.StartHTML();
   w.StartHEAD();
   w.WriteUnicodeCharset(ectUTF8);
-  w.WriteTITLE(Title());
+  w.WriteTITLE(TitleText(Title()));
   if (FUsingCSS == usInternal) {
     WriteStyleSheet();
   } else if (OutputIsFile()) {

@@ -72,6 +72,8 @@ public:
   // Escapes markup and turns line breaks into "<br>" (only with InterpretTags); spaces always
   // become no-break spaces, and characters no page may carry become U+FFFD.
   QString NormalString(const QString &S) override;
+  // The title as the page's head carries it: markup characters escaped, spaces as they are.
+  static QString TitleText(const QString &title);
   // Writes FileName (creating its folder), or the page files and the index of a multi-page run.
   void Execute() override;
 

@@ -47,7 +47,9 @@ void THTMLWriter::WriteEvenRowTD(const QString &text) {
   WriteLn(QStringLiteral(R"(    <td class="TrRows")") + text + QStringLiteral("</td>"));
 }
 
-QString THTMLWriter::AlignToStr(TExportColAlign alignment) const {
+QString THTMLWriter::AlignToStr(TExportColAlign alignment) const { return AlignText(alignment); }
+
+QString THTMLWriter::AlignText(TExportColAlign alignment) {
   switch (alignment) {
   case ecaLeft: return QStringLiteral("Left");
   case ecaCenter: return QStringLiteral("Center");

@@ -42,6 +42,7 @@ public:
   void WriteEvenRowTD(const QString &text);
   void LI() { WriteLn(QStringLiteral("<LI>")); }
   QString AlignToStr(TExportColAlign alignment) const override;
+  static QString AlignText(TExportColAlign alignment);
 
   // The navigation block of one page, lines ended by carriage return and line feed.
   static QString WriteLocationLinks(const TLocationLinks &links);

@@ -99,7 +99,7 @@ TRICKY_GRID = [
     ["Hra <b>&amp;</b>", 'Řekl "ahoj"', "it's", "", "Šťastných 10 🎲"],
     ["Pole 1", "<script>alert('x')</script>", "a & b > c", "  two  spaces ", "žluťoučký kůň 🐴"],
     ["ctl\x01\x08\x0b\x0c\x1b\x7fend", "nul\x00x", "", "tab\there", "line\r\nbreak"],
-    ["", "&#160;", "\"quoted, with comma\"", "😀😀", ""],
+    ["", "&#160;", "\"quoted, with comma\"", "😀😀", "c1\x85\x9f nonchar\ufdd0\ufffe\U0001fffe"],
 ]
 
 
@@ -117,11 +117,21 @@ def xml_text(text):
     carry as U+FFFD."""
     out = []
     for c in text:
-        if ord(c) < 0x20 and c not in "\t\n\r":
+        if (ord(c) < 0x20 and c not in "\t\n\r") or c in "\ufffe\uffff":
             out.append(FFFD)
         else:
             out.append(NBSP if c == " " else c)
     return "".join(out)
+
+
+def html_text(text):
+    """What an HTML reader gives back for a cell: as xml_text, and DEL, C1 controls and the Unicode
+    noncharacters as U+FFFD too (html5lib reports each of them as an error)."""
+    def bad(c):
+        o = ord(c)
+        return 0x7F <= o <= 0x9F or 0xFDD0 <= o <= 0xFDEF or (o & 0xFFFE) == 0xFFFE
+
+    return "".join(FFFD if bad(c) else c for c in xml_text(text))
 
 
 def run(args, stdin=None, env=None, preexec_fn=None):
@@ -204,7 +214,9 @@ class IndependentReaders(CliTestCase):
 
     def test_html_parses_and_carries_every_text(self):
         self.export("html", self.csv, self.path("tricky.html"), "--name", "Šťastných 10")
-        document = html5lib.parse(self.read("tricky.html"), treebuilder="lxml", namespaceHTMLElements=False)
+        parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("lxml"), namespaceHTMLElements=False)
+        document = parser.parse(self.read("tricky.html"))
+        self.assertEqual([e for e in parser.errors if e[1] == "invalid-codepoint"], [])
         self.assertEqual(document.findtext(".//title"), "Šťastných 10")
 
         def cell_text(td):
@@ -218,12 +230,12 @@ class IndependentReaders(CliTestCase):
         table_rows = document.findall(".//table/tbody/tr")
         self.assertEqual(len(table_rows), len(TRICKY_GRID))
         captions = [cell_text(td) for td in table_rows[0].findall("td")]
-        self.assertEqual(captions, [xml_text(c) for c in TRICKY_GRID[0]])
+        self.assertEqual(captions, [html_text(c) for c in TRICKY_GRID[0]])
         for number, (tr, cells) in enumerate(zip(table_rows[1:], TRICKY_GRID[1:])):
             tds = tr.findall("td")
             self.assertEqual({td.get("class") for td in tds}, {"TrOdd" if number % 2 == 0 else "TrRows"})
             # An empty cell shows a no-break space.
-            self.assertEqual([cell_text(td) for td in tds], [xml_text(c) or NBSP for c in cells])
+            self.assertEqual([cell_text(td) for td in tds], [html_text(c) or NBSP for c in cells])
 
     def test_short_rows_are_padded_to_the_widest_row(self):
         csv = self.write("short.csv", "A,B,C\nx\n\"y\",z\n".encode("utf-8"))

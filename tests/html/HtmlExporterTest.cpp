@@ -141,6 +141,10 @@ TEST(HtmlNormalString, EscapesWithAndWithoutInterpretTags) {
       {"&#160;", "&amp;#160;", "&#160;"},
       {"'", "'", "'"},
       {QStringLiteral("bell\x07") + QChar(0xDC00), "bell\uFFFD\uFFFD", "bell\uFFFD\uFFFD"},
+      // DEL, C1 controls and noncharacters, also beyond the first plane; other astral text stays
+      {QString::fromUtf16(u"d\x7f c\x80\x85\x9f n\xFDD0\xFFFE \xD83F\xDFFF \xD83C\xDFB2"),
+       QString::fromUtf16(u"d\xFFFD&#160;c\xFFFD\xFFFD\xFFFD&#160;n\xFFFD\xFFFD&#160;\xFFFD&#160;\xD83C\xDFB2"),
+       QString::fromUtf16(u"d\xFFFD&#160;c\xFFFD\xFFFD\xFFFD&#160;n\xFFFD\xFFFD&#160;\xFFFD&#160;\xD83C\xDFB2")},
   };
   TExporterHTML exporter;
   for (const Case &c : cases) {
@@ -151,11 +155,11 @@ TEST(HtmlNormalString, EscapesWithAndWithoutInterpretTags) {
   }
 }
 
-TEST_F(HtmlExport, CellsEscapeMarkupButTheTitleIsWrittenAsItIs) {
+TEST_F(HtmlExport, CellsAndTheTitleEscapeMarkup) {
   const QStringList lines = Export(TTestGrid({{"a<b", "", "c"}, {"x < y", "", "a\r\nb"}}), [](TExporterHTML &e) {
     e.SetTitle(QStringLiteral("Tom & Jerry"));
   });
-  EXPECT_TRUE(lines.contains(" <Title>Tom & Jerry</Title>"));
+  EXPECT_TRUE(lines.contains(" <Title>Tom &amp; Jerry</Title>"));
   EXPECT_TRUE(lines.contains(R"(    <td class="ThRows">a&lt;b</td>)"));
   EXPECT_TRUE(lines.contains(R"(    <td class="ThRows"></td>)"));
   EXPECT_EQ(DataCells(lines), (QStringList{R"(    <td class="TrOdd" align=Left>x&#160;&lt;&#160;y</td>)",
@@ -166,6 +170,29 @@ TEST_F(HtmlExport, CellsEscapeMarkupButTheTitleIsWrittenAsItIs) {
       Export(TTestGrid({{"a<b"}, {"x < y"}}), [](TExporterHTML &e) { e.SetInterpretTags(false); });
   EXPECT_TRUE(literal.contains(R"(    <td class="ThRows">a<b</td>)"));
   EXPECT_EQ(DataCells(literal), QStringList{R"(    <td class="TrOdd" align=Left>x&#160;<&#160;y</td>)"});
+}
+
+TEST(HtmlTitle, IsTextNeverMarkup) {
+  EXPECT_EQ(TExporterHTML::TitleText(QStringLiteral("</Title><script>alert(1)</script>")),
+            QStringLiteral("&lt;/Title&gt;&lt;script&gt;alert(1)&lt;/script&gt;"));
+  EXPECT_EQ(TExporterHTML::TitleText(QStringLiteral("\"Můj\" 'tiket' & co\x01\x85")),
+            QStringLiteral("&quot;Můj&quot; &#39;tiket&#39; &amp; co\uFFFD\uFFFD"));
+}
+
+TEST(HtmlExporterOutsideARun, ValuesNeedNoWriter) {
+  TTestGrid grid = SportkaGrid();
+  TExporterHTML exporter;
+  TExportCol loose(nullptr, QStringLiteral("Field9"));
+  loose.Value = QStringLiteral("x < y");
+  loose.ColumnIndex = 9;
+  EXPECT_EQ(exporter.GetExportedValue(loose), QStringLiteral("x&#160;&lt;&#160;y")) << "before any run";
+
+  BindLikeTheWindow(exporter, grid, QString());
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  exporter.ExportToStream(&buffer);
+  loose.ColumnIndex = 1;
+  EXPECT_EQ(exporter.GetExportedValue(loose), QStringLiteral(" align=Left>x&#160;&lt;&#160;y")) << "after a run";
 }
 
 TEST_F(HtmlExport, WithoutCaptionsThereIsNoCaptionRowAndNoCaptionStyle) {
