@@ -308,6 +308,11 @@ QDate ZeroDate() { return QDate(1899, 12, 30); }
 QString FormatNumber(const QString &pattern, double value) {
   if (std::isnan(value) || std::isinf(value))
     return QString::number(value);
+  if (pattern.isEmpty()) {
+    // The general number format: up to 15 significant digits, no grouping, the fraction kept.
+    QString text = QString::number(value, 'g', 15).toUpper();
+    return text.replace(QLatin1Char('.'), CurrentFormatSettings().DecimalSeparator);
+  }
   const QStringList sections = SplitSections(pattern);
   // Rounding decides whether the value counts as zero and so which section applies.
   QString intDigits, fracDigits;

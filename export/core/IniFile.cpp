@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "CodePages.h"
 #include "ExportError.h"
 #include "SafeFile.h"
 
@@ -8,26 +9,8 @@
 
 namespace {
 
-// Files written before strings were stored as UTF-8 hold Windows ANSI text; the bytes that are not
-// ASCII are read through this table (0x80 to 0x9F; 0xA0 to 0xFF equal Latin-1).
-constexpr char16_t Windows1252From80[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
-QString DecodeAnsi(const QByteArray &bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char ch : bytes) {
-    const uchar b = uchar(ch);
-    if (b >= 0x80 && b < 0xA0)
-      text += QChar(Windows1252From80[b - 0x80]);
-    else
-      text += QChar(b);
-  }
-  return text;
-}
+// Files written before strings were stored as UTF-8 hold text in the user's ANSI code page.
+QString DecodeAnsi(const QByteArray &bytes) { return DecodeCodePage(bytes, LocalCodePage(ectLocalANSI)); }
 
 QString DecodeIniText(const QByteArray &bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);

@@ -53,7 +53,10 @@ TExposedSettings TExporterXML::ExposedSettings() const {
   return settings;
 }
 
-QString TExporterXML::NormalString(const QString &S) {
+namespace {
+
+// Text fit for an attribute value; spaces become no-break spaces where a value is cell text.
+QString AttributeText(const QString &S, bool spacesAsNoBreak) {
   const QString text = ExporterXML::ValidXMLText(S);
   QString result;
   result.reserve(text.size() + 16);
@@ -63,7 +66,7 @@ QString TExporterXML::NormalString(const QString &S) {
     case u'>': result += QLatin1String("&gt;"); break;
     case u'<': result += QLatin1String("&lt;"); break;
     case u'"': result += QLatin1String("&quot;"); break;
-    case u' ': result += QLatin1String("&#160;"); break;
+    case u' ': result += spacesAsNoBreak ? QLatin1String("&#160;") : QLatin1String(" "); break;
     // Parsers turn these into spaces inside attribute values; references keep them.
     case u'\t': result += QLatin1String("&#9;"); break;
     case u'\n': result += QLatin1String("&#10;"); break;
@@ -73,6 +76,10 @@ QString TExporterXML::NormalString(const QString &S) {
   }
   return result;
 }
+
+}  // namespace
+
+QString TExporterXML::NormalString(const QString &S) { return AttributeText(S, true); }
 
 QString TExporterXML::SchemaFileName() const {
   const QString name = QFileInfo(FileName()).completeBaseName() + QLatin1String(".xsd");
@@ -133,7 +140,7 @@ void TExporterXML::WriteDataroot() {
   if (FExportXSDSchema)
     attributes += QStringLiteral(R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
                                  R"(xsi:noNamespaceSchemaLocation="%1")")
-                      .arg(NormalString(QFileInfo(SchemaFileName()).fileName()));
+                      .arg(AttributeText(QFileInfo(SchemaFileName()).fileName(), false));
   XMLWriter().StartTagLn(DatarootTag, attributes);
 }
 

@@ -32,7 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TNumberCase{"$#,###,##0.00", 3, "$3.00"},
                       TNumberCase{"#,###,##0.00 Kč", 1234, "1,234.00 Kč"},
                       TNumberCase{"\"EUR \"0.0", 1, "EUR 1.0"},
-                      TNumberCase{"0;(0)", -5, "(5)"}, TNumberCase{"0;(0);zero", 0, "zero"}));
+                      TNumberCase{"0;(0)", -5, "(5)"}, TNumberCase{"0;(0);zero", 0, "zero"},
+                      // no pattern: the general number format keeps the fraction
+                      TNumberCase{"", 1.5, "1.5"}, TNumberCase{"", 1234.5678, "1234.5678"},
+                      TNumberCase{"", -0.25, "-0.25"}, TNumberCase{"", 3, "3"},
+                      TNumberCase{"", 1e20, "1E+20"}));
 
 TEST(FormatNumber, ConfiguredSeparatorsAppearInTheText) {
   TFixedFormatSettings fixed;
@@ -41,6 +45,7 @@ TEST(FormatNumber, ConfiguredSeparatorsAppearInTheText) {
   EXPECT_EQ(FormatNumber("#,###,##0.00", 1234567.891), QString("1\u00A0234\u00A0567,89"));
   CurrentFormatSettings().ThousandSeparator = QChar();
   EXPECT_EQ(FormatNumber("#,###,##0", 1234567), "1234567") << "no thousands separator at all";
+  EXPECT_EQ(FormatNumber("", 1234.5678), QString("1234,5678")) << "the general format too";
 }
 
 TEST(FormatNumber, WholeNumbersKeepEveryDigit) {

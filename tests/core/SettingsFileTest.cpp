@@ -160,7 +160,7 @@ TEST(SettingsFile, TheVersionNumberDecidesHowStringsAreRead) {
       {"Number=300\r\n", "caf\xC3\xA9.xml", QStringLiteral("caf\u00C3\u00A9.xml")},
       {"Number=400\r\n", "caf\xC3\xA9.xml", QStringLiteral("caf\u00E9.xml")},
       {"Number=401\r\n", "caf\xC3\xA9.xml", QStringLiteral("caf\u00E9.xml")},
-      {nullptr, "caf\xC3\xA9.xml", QStringLiteral("caf\u00E9.xml")},
+      {nullptr, "caf\xC3\xA9.xml", QStringLiteral("caf\u00C3\u00A9.xml")},
       {nullptr, "caf\xE9.xml", QStringLiteral("caf\u00E9.xml")},
   };
   QTemporaryDir folder;

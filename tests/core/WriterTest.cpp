@@ -1,6 +1,8 @@
 // The output writer: encodings, line ends, and what reaches the stream.
 #include "CoreTestSupport.h"
 
+#include "export/core/CodePages.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,4 +91,55 @@ TEST(ExportWriter, ARunWritesItsCaptionAsUtf8Bytes) {
   BindGrid(exporter, grid);
   const QByteArray bytes = exporter.RunToBytes();
   EXPECT_TRUE(bytes.startsWith(QByteArray("\xC5\xA0\xC5\xA5" "astn\xC3\xBD" "ch 10\r\n")));
+}
+
+// --- the user's local code pages ---
+
+TEST(LocalCodePages, FollowTheLocale) {
+  const struct {
+    const char *locale;
+    int ansi, oem, mac;
+  } cases[] = {
+      {"cs_CZ", 1250, 852, 10029}, {"sk_SK", 1250, 852, 10029}, {"pl_PL", 1250, 852, 10029},
+      {"ru_RU", 1251, 866, 10007}, {"de_DE", 1252, 850, 10000}, {"en_GB", 1252, 850, 10000},
+      {"en_US", 1252, 437, 10000}, {"C", 1252, 850, 10000},
+  };
+  for (const auto &c : cases) {
+    const QLocale locale(QString::fromLatin1(c.locale));
+    EXPECT_EQ(LocalCodePage(ectLocalANSI, locale), c.ansi) << c.locale;
+    EXPECT_EQ(LocalCodePage(ectLocalOEM, locale), c.oem) << c.locale;
+    EXPECT_EQ(LocalCodePage(ectLocalMAC, locale), c.mac) << c.locale;
+  }
+  EXPECT_EQ(LocalCodePage(ectUTF8, QLocale(QStringLiteral("cs_CZ"))), 0);
+}
+
+TEST(LocalCodePages, ConvertBothWays) {
+  const QString czech = QStringLiteral("Šťastných €");
+  const struct {
+    int page;
+    QByteArray bytes;
+    QString readBack;
+  } cases[] = {
+      {1250, Bytes({0x8A, 0x9D, 'a', 's', 't', 'n', 0xFD, 'c', 'h', ' ', 0x80}), czech},
+      {852, Bytes({0xE6, 0x9C, 'a', 's', 't', 'n', 0xEC, 'c', 'h', ' ', '?'}), QStringLiteral("Šťastných ?")},
+      {10029, Bytes({0xE1, 0xE9, 'a', 's', 't', 'n', 0xF9, 'c', 'h', ' ', '?'}), QStringLiteral("Šťastných ?")},
+      {1251, Bytes({'?', '?', 'a', 's', 't', 'n', '?', 'c', 'h', ' ', 0x88}), QStringLiteral("??astn?ch €")},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(EncodeCodePage(czech, c.page).toHex(' '), c.bytes.toHex(' ')) << c.page;
+    EXPECT_EQ(DecodeCodePage(c.bytes, c.page), c.readBack) << c.page;
+  }
+  EXPECT_EQ(EncodeCodePage(QString::fromUcs4(U"a\U0001F600b"), 1250), QByteArray("a?b")) << "one '?' for a character beyond the first plane";
+  EXPECT_EQ(DecodeCodePage(QByteArray("a\x81z"), 1250), QStringLiteral("a\uFFFDz")) << "a byte without a character";
+  EXPECT_EQ(EncodeCodePage(QStringLiteral("é€"), 999), Bytes({0x82, 0x3F})) << "an unknown OEM page falls back to 850";
+  EXPECT_EQ(EncodeCodePage(QStringLiteral("é€"), 19999), Bytes({0x8E, 0xDB})) << "an unknown Mac page to Mac Roman";
+}
+
+// The writer takes the pages of the user's locale (ctest runs this test with LC_ALL=cs_CZ.UTF-8).
+TEST(LocalCodePages, TheWriterUsesTheUsersLocale) {
+  if (QLocale::system().language() != QLocale::Czech)
+    GTEST_SKIP() << "needs a Czech locale";
+  EXPECT_EQ(TExportWriter::Encode(QStringLiteral("Šť"), ectLocalANSI), Bytes({0x8A, 0x9D}));
+  EXPECT_EQ(TExportWriter::Encode(QStringLiteral("Šť"), ectLocalOEM), Bytes({0xE6, 0x9C}));
+  EXPECT_EQ(TExportWriter::Encode(QStringLiteral("Šť"), ectLocalMAC), Bytes({0xE1, 0xE9}));
 }

@@ -184,6 +184,17 @@ TEST_F(XmlExport, AccessLayoutWritesOneElementPerRecordAndAValidSchema) {
   EXPECT_TRUE(schema.contains(R"(name="Field0" minOccurs="0" od:jetType="text" od:sqlSType="nvarchar")"));
 }
 
+TEST_F(XmlExport, TheSchemaLocationNamesTheSchemaFileAsItIs) {
+  TTestGrid grid = SportkaGrid();
+  TExporterXML exporter;
+  BindLikeTheWindow(exporter, grid, Path(QStringLiteral("my tickets & more.xml")));
+  exporter.SetDocumentType(xtAccess);
+  exporter.SetExportXSDSchema(true);
+  exporter.Execute();
+  EXPECT_TRUE(ReadAll(exporter.FileName()).contains(R"(xsi:noNamespaceSchemaLocation="my tickets &amp; more.xsd">)"));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("my tickets & more.xsd"))));
+}
+
 TEST_F(XmlExport, TableNameOfTheAccessLayoutIsMadeAValidName) {
   TTestGrid grid = SportkaGrid();
   TExporterXML exporter;
