@@ -44,7 +44,8 @@ int ExportedFieldNumber(const QString &entry, int columnCount) {
 }
 
 TExportColAlign AlignFromWord(const QString &word) {
-  const QChar first = word.trimmed().isEmpty() ? QChar() : word.trimmed().at(0).toUpper();
+  // The very first character decides: " R" starts with a space, which is no alignment word.
+  const QChar first = word.isEmpty() ? QChar() : word.at(0).toUpper();
   if (first == QLatin1Char('C'))
     return ecaCenter;
   if (first == QLatin1Char('R'))

@@ -183,7 +183,8 @@ TEST(ExportColumns, AlignmentFollowsTheOverridesAndTheTypeWhenExposed) {
   TRecordingExporter exporter;
   BindGrid(exporter, grid);
   exporter.SetAutoCalcStrType(true);
-  exporter.SetColumnsAlign({"Field3=center", "Field4=left", "Field5=x"});
+  // " R" starts with a space, not with an alignment letter: left, although the column is numeric.
+  exporter.SetColumnsAlign({"Field0= R", "Field1=r", "Field3=center", "Field4=left", "Field5=x"});
   exporter.RunToText();
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(exporter.Columns()[i].ColAlign, ecaLeft) << "not exposed: column " << i;
@@ -191,7 +192,7 @@ TEST(ExportColumns, AlignmentFollowsTheOverridesAndTheTypeWhenExposed) {
   exporter.Extra = {"ColumnsAlign"};  // as the HTML exporter exposes it
   grid.Current = 1;
   exporter.RunToText();
-  const QList<TExportColAlign> expected{ecaRight, ecaRight, ecaCenter, ecaCenter, ecaLeft, ecaLeft};
+  const QList<TExportColAlign> expected{ecaLeft, ecaRight, ecaCenter, ecaCenter, ecaLeft, ecaLeft};
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(exporter.Columns()[i].ColAlign, expected[i]) << "column " << i;
 }
