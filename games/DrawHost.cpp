@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <vector>
 
 void TEventLoopDrawHost::ProcessMessages() { QCoreApplication::processEvents(); }
 
@@ -23,11 +24,24 @@ void TEventLoopDrawHost::CancelPause() {
 }
 
 namespace {
-std::mt19937::result_type ClockSeed() {
-  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-  // Fold the whole counter into the seed: its low bits change fastest.
-  return static_cast<std::mt19937::result_type>(static_cast<std::uint64_t>(ticks) ^
-                                                (static_cast<std::uint64_t>(ticks) >> 32));
+std::uint64_t HighResolutionTicks() {
+  return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+// Eight words of the system's entropy and the counter's two halves.
+void Reseed(std::mt19937 &engine, std::uint64_t ticks) {
+  std::vector<std::uint32_t> words;
+  try {
+    std::random_device entropy;
+    for (int i = 0; i < 8; ++i)
+      words.push_back(entropy());
+  } catch (const std::exception &) {
+    // No entropy source: the counter alone still seeds the engine.
+  }
+  words.push_back(static_cast<std::uint32_t>(ticks));
+  words.push_back(static_cast<std::uint32_t>(ticks >> 32));
+  std::seed_seq sequence(words.begin(), words.end());
+  engine.seed(sequence);
 }
 
 int UniformBelow(std::mt19937 &engine, int n) {
@@ -36,9 +50,11 @@ int UniformBelow(std::mt19937 &engine, int n) {
 }
 }  // namespace
 
-TClockRandomSource::TClockRandomSource() : FEngine(ClockSeed()) {}
+TClockRandomSource::TClockRandomSource(TClock clock) : FClock(clock ? std::move(clock) : HighResolutionTicks) {
+  Randomize();
+}
 int TClockRandomSource::Random(int n) { return UniformBelow(FEngine, n); }
-void TClockRandomSource::Randomize() { FEngine.seed(ClockSeed()); }
+void TClockRandomSource::Randomize() { Reseed(FEngine, FClock()); }
 
 TSeededRandomSource::TSeededRandomSource(std::uint64_t seed) {
   std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};

@@ -5,6 +5,7 @@
 
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 class QEventLoop;
@@ -48,14 +49,19 @@ public:
   virtual void Randomize() = 0;
 };
 
-// The window's source: std::mt19937, reseeded from the high-resolution clock at every Randomize.
+// The window's source: std::mt19937, reseeded at every Randomize from the system's entropy source
+// mixed with the high-resolution clock. The whole state is fed, not one 32-bit value, so that every
+// ticket of every game can come out and fields drawn within one clock tick differ.
 class TClockRandomSource : public IRandomSource {
 public:
-  TClockRandomSource();
+  using TClock = std::function<std::uint64_t()>;
+  // clock: the high-resolution counter (tests may freeze it).
+  explicit TClockRandomSource(TClock clock = {});
   int Random(int n) override;
   void Randomize() override;
 
 private:
+  TClock FClock;
   std::mt19937 FEngine;
 };
 

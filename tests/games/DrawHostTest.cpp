@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 
 TEST(RandomSource, SeededSourceRepeatsItsStreamAndStaysInRange) {
   TSeededRandomSource a(7), b(7), c(8);
@@ -26,6 +27,20 @@ TEST(RandomSource, ClockSourceStaysInRange) {
     const int value = random.Random(4);
     ASSERT_TRUE(value >= 0 && value < 4);
   }
+}
+
+TEST(RandomSource, FieldsDrawnWithinOneClockTickDiffer) {
+  // A frozen clock: the reseed for every field must still give a different stream each time.
+  TClockRandomSource random([] { return std::uint64_t(42); });
+  std::set<std::vector<int>> fields;
+  for (int field = 0; field < 50; ++field) {
+    random.Randomize();
+    std::vector<int> numbers;
+    for (int i = 0; i < 10; ++i)
+      numbers.push_back(random.Random(70));
+    fields.insert(numbers);
+  }
+  EXPECT_EQ(fields.size(), 50u);
 }
 
 TEST(EventLoopDrawHost, PumpHandlesPendingEvents) {
