@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Random grids exported to every format and read back by independent readers.
+
+Run: test_property.py --exe PATH/property-export [--seed S] [--count N] [--first I]
+
+Each grid is made from the seed plus its number alone (see property-export), so a failure names the
+command that makes that one grid again. Texts are compared under the transformations each format
+documents: spaces as no-break spaces where the format says so, characters the format cannot carry as
+U+FFFD.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import html5lib
+from lxml import etree
+
+NBSP = "\u00a0"
+FFFD = "\ufffd"
+
+
+def units_to_text(s):
+    """A str from JSON may hold unpaired surrogates; pairs written as two escapes are joined."""
+    return s.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+
+
+def xml_safe(text):
+    """What XML can carry: control characters other than tab, LF and CR, unpaired surrogates and
+    U+FFFE/U+FFFF become U+FFFD."""
+    out = []
+    for c in text:
+        o = ord(c)
+        if (o < 0x20 and c not in "\t\n\r") or 0xD800 <= o <= 0xDFFF or o in (0xFFFE, 0xFFFF):
+            out.append(FFFD)
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def html_safe(text):
+    """What a page can carry: as xml_safe, and DEL, C1 controls and every noncharacter too."""
+    def bad(c):
+        o = ord(c)
+        return 0x7F <= o <= 0x9F or 0xFDD0 <= o <= 0xFDEF or (o & 0xFFFE) == 0xFFFE
+
+    return "".join(FFFD if bad(c) else c for c in xml_safe(text))
+
+
+def xml_expected(text):
+    return xml_safe(text).replace(" ", NBSP)
+
+
+def html_expected(text):
+    """A cell as html5lib gives it back: "\\r\\n" is written as <br> (read back as "\\r\\n"), the
+    reader turns every other carriage return into a line feed, and an empty cell shows a no-break
+    space."""
+    text = html_safe(text).replace(" ", NBSP)
+    parts = text.split("\r\n")
+    text = "\r\n".join(p.replace("\r", "\n") for p in parts)
+    return text
+
+
+# --- readers -------------------------------------------------------------------------------
+
+def read_xml(path, columns):
+    root = etree.parse(path).getroot()
+    return [[row.get("Field%d" % i) for i in range(columns)] for row in root.find("ROWDATA").findall("ROW")]
+
+
+def read_html(path, columns):
+    parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("lxml"), namespaceHTMLElements=False)
+    with open(path, "rb") as f:
+        document = parser.parse(f)
+    invalid = [e for e in parser.errors if e[1] == "invalid-codepoint"]
+    if invalid:
+        raise AssertionError("html5lib: invalid code points %r" % invalid[:3])
+
+    def cell_text(td):
+        parts = [td.text or ""]
+        for child in td:
+            parts.append("\r\n" if child.tag == "br" else "".join(child.itertext()))
+            parts.append(child.tail or "")
+        return "".join(parts)
+
+    return [[cell_text(td) for td in tr.findall("td")] for tr in document.findall(".//table/tbody/tr")]
+
+
+# format: (reader, expected data cell, expected caption cell or None when captions are not cell text,
+#          whether the reader's rows include the caption row)
+FORMATS = {
+    "xml": (read_xml, xml_expected, None, False),
+    "html": (read_html, lambda t: html_expected(t) or NBSP, lambda t: html_expected(t), True),
+}
+
+
+def check_grid(folder, number, formats):
+    with open(os.path.join(folder, "grid-%d.json" % number), encoding="ascii") as f:
+        grid = json.load(f)
+    columns = grid["columns"]
+    rows = [[units_to_text(c) for c in row] + [""] * (columns - len(row)) for row in grid["rows"]]
+    failures = []
+    for key in formats:
+        if key not in FORMATS:
+            failures.append("%s: no reader for this format" % key)
+            continue
+        reader, data_text, caption_text, with_captions = FORMATS[key]
+        path = os.path.join(folder, "grid-%d.%s" % (number, key if key != "docx" else "doc"))
+        try:
+            got = reader(path, columns)
+            expected = [[data_text(c) for c in row] for row in rows[1:]]
+            # A page without records has no table at all, caption row included.
+            if with_captions and len(rows) > 1:
+                expected.insert(0, [caption_text(c) for c in rows[0]])
+            if got != expected:
+                failures.append("%s: %s" % (key, first_difference(got, expected)))
+        except Exception as e:  # a file the reader rejects is a failure like any other
+            failures.append("%s: %s: %s" % (key, type(e).__name__, e))
+    return failures
+
+
+def first_difference(got, expected):
+    if len(got) != len(expected):
+        return "%d rows read, %d expected" % (len(got), len(expected))
+    for r, (a, b) in enumerate(zip(got, expected)):
+        if a != b:
+            if len(a) != len(b):
+                return "row %d: %d cells read, %d expected" % (r, len(a), len(b))
+            for c, (x, y) in enumerate(zip(a, b)):
+                if x != y:
+                    return "row %d, cell %d: read %r, expected %r" % (r, c, x[:200], y[:200])
+    return "?"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--seed", type=int, default=20261212)
+    parser.add_argument("--count", type=int, default=int(os.environ.get("PROPERTY_GRIDS", "200")))
+    parser.add_argument("--first", type=int, default=0)
+    args = parser.parse_args()
+
+    failed = 0
+    batch = 50  # grids per run of the exporter, so the scratch folder stays small
+    with tempfile.TemporaryDirectory() as folder:
+        for start in range(args.first, args.first + args.count, batch):
+            count = min(batch, args.first + args.count - start)
+            result = subprocess.run([args.exe, "--seed", str(args.seed), "--first", str(start),
+                                     "--count", str(count), "--out", folder], capture_output=True)
+            if result.returncode != 0:
+                print(result.stderr.decode("utf-8", "replace"))
+                return 1
+            with open(os.path.join(folder, "formats.json")) as f:
+                formats = json.load(f)
+            for number in range(start, start + count):
+                for failure in check_grid(folder, number, formats):
+                    failed += 1
+                    print("grid %d: %s\n  again: %s --exe %s --seed %d --first %d --count 1"
+                          % (number, failure, sys.argv[0], args.exe, args.seed, number))
+            for name in os.listdir(folder):
+                os.remove(os.path.join(folder, name))
+    print("%d grids, formats %s: %d failures" % (args.count, ", ".join(formats), failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
