@@ -9,6 +9,7 @@ The group Build makes the package in WORK_DIR; the other groups use it.
 """
 import gzip
 import os
+import pwd
 import re
 import select
 import shutil
@@ -344,6 +345,43 @@ class Extracted(PackageTestCase):
             self.assertTrue(all(1 <= n <= 49 for n in numbers), row)
         packet = etree.parse(os.path.join(self.dir, "work", "out.xml")).getroot()
         self.assertEqual(len(packet.findall("ROWDATA/ROW")), 4)
+
+    def test_every_format_is_written_by_a_user_who_cannot_write_beside_the_program(self):
+        # Installed, the programs lie in a folder only root may change: an export must need
+        # nothing there (no scratch folder beside the program). Root runs the tool as nobody, from
+        # a copy of the package that nobody can reach (the build tree may lie under /root).
+        os.chmod(self.dir, 0o755)
+        tree = os.path.join(self.dir, "root")
+        run(["dpkg-deb", "-x", deb_path(), tree], check=True)
+        bin_dir = os.path.join(tree, "usr", "bin")
+        os.chmod(bin_dir, 0o555)
+        self.addCleanup(os.chmod, bin_dir, 0o755)
+        work = os.path.join(self.dir, "work")
+        os.mkdir(work)
+        command = []
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            os.chown(work, nobody.pw_uid, nobody.pw_gid)
+            command = ["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
+                       "--clear-groups", "--"]
+        env = self.environment()
+        env.update(HOME=work, XDG_CONFIG_HOME=work, XDG_RUNTIME_DIR=work, TMPDIR=work)
+        magic = {"xml": b"<?xml", "html": b"<HTML", "xls": b"\xd0\xcf\x11\xe0",
+                 "docx": b"PK\x03\x04", "odt": b"PK\x03\x04", "ods": b"PK\x03\x04"}
+        _, formats, _ = tool_help()
+        written = []
+        for fmt in formats:
+            with self.subTest(format=fmt):
+                result = run(command + [os.path.join(bin_dir, "zuduvaro-export"), "--format", fmt,
+                                        "--game", "kostky", "tickets." + fmt], cwd=work, env=env)
+                if result.returncode == 1 and "není k dispozici" in result.stderr:
+                    continue  # a format the tool cannot write yet
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(os.path.join(work, "tickets." + fmt), "rb") as f:
+                    self.assertTrue(f.read().startswith(magic[fmt]), fmt)
+                written.append(fmt)
+        self.assertIn("html", written)
+        self.assertEqual(sorted(os.listdir(bin_dir)), ["ZUDUVaro", "zuduvaro-export"])
 
     def test_window_starts_offscreen(self):
         # The window reports its painting; once the main window and its first page (Kostky) are
