@@ -10,6 +10,7 @@ packages=(
   python3 python3-lxml python3-html5lib
   fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
+  dpkg-dev file desktop-file-utils appstream lintian man-db
 )
 
 missing=()

@@ -1,6 +1,9 @@
 // draw-resources: paints every picture of the program (balls, die faces, tab logos, export
 // format icons, the skins' arrows, program icon) and saves them as PNG files into the folder given on the command
-// line. The PNGs are committed in resources/img; run this tool again to regenerate them:
+// line. The program icon comes in every size of the desktop's icon theme (zuduvaro16.png ...
+// zuduvaro128.png, zuduvaro.png at 256); the window embeds three of them, the install rules put
+// all of them into the hicolor theme. The PNGs are committed in resources/img; run this tool again
+// to regenerate them:
 //
 //   draw-resources resources/img
 //
@@ -722,6 +725,9 @@ void DrawAll(const QString &folder)
   Save(DrawProgramIcon(256), folder, "zuduvaro.png");
   Save(DrawProgramIcon(48), folder, "zuduvaro48.png");
   Save(DrawProgramIcon(32), folder, "zuduvaro32.png");
+  // the remaining sizes of the desktop's icon theme (hicolor), installed with the 32, 48 and 256
+  for (int size : {16, 22, 24, 64, 128})
+    Save(DrawProgramIcon(size), folder, QString("zuduvaro%1.png").arg(size));
 }
 
 }  // namespace
