@@ -384,6 +384,7 @@ class Inputs(CliTestCase):
         self.assertEqual(result.stderr.decode("utf-8").strip(), "Cannot read standard input: Is a directory")
         self.assertEqual(self.read("out.xml"), b"old")
 
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizer's shadow memory does not fit an address-space limit")
     def test_out_of_memory_names_the_input(self):
         target = self.write("out.xml", b"old")
         big = self.path("big.csv")
