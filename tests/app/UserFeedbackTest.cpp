@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -165,6 +166,7 @@ TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
       {"btn_generate", f.btn_generate}};
   for (const auto &stop : stops)
     EXPECT_TRUE(stop.second->focusPolicy() & Qt::TabFocus) << stop.first << " is a focus stop";
+  EXPECT_TRUE(Window->pc->tabBar()->focusPolicy() & Qt::TabFocus) << "so is the tab bar";
 
   for (const QString &skin : NineSkins) {
     Window->ChooseSkin(skin);
@@ -180,6 +182,17 @@ TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
       EXPECT_GE(FrameChange(before, after), 0.6) << "the frame shows the focus";
       EXPECT_EQ(f._sg->viewport()->geometry(), viewportBefore) << "nothing moves";
     }
+    // The tab bar: the chosen tab shows the mark.
+    SCOPED_TRACE(skin.toStdString() + " tab bar");
+    QTabBar *tabs = Window->pc->tabBar();
+    // Within its margins (2 pixels, 3 below), where its frame is drawn.
+    const QRect chosen = tabs->tabRect(tabs->currentIndex()).adjusted(2, 2, -2, -3);
+    f.btn_ods->setFocus();
+    const QImage before = tabs->grab(chosen).toImage();
+    tabs->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabs->hasFocus());
+    EXPECT_GE(FrameChange(before, tabs->grab(chosen).toImage()), 0.6);
+    EXPECT_EQ(tabs->tabRect(tabs->currentIndex()).adjusted(2, 2, -2, -3), chosen) << "nothing moves";
   }
 }
 
