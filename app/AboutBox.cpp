@@ -2,6 +2,7 @@
 
 #include "AppFonts.h"
 #include "DesktopServices.h"
+#include "MessageBoxes.h"
 
 #include <QEnterEvent>
 #include <QFrame>
@@ -9,6 +10,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+
+const QColor TWebLabel::LinkColour(0, 0, 255);
+const QColor TWebLabel::HoverColour(255, 0, 0);
 
 TWebLabel::TWebLabel(const QString &text, const QUrl &url, IUrlOpener &opener, QWidget *parent)
     : QLabel(text, parent), FUrl(url), FOpener(opener) {
@@ -29,17 +34,29 @@ void TWebLabel::leaveEvent(QEvent *event) {
   QLabel::leaveEvent(event);
 }
 
+void TWebLabel::hideEvent(QHideEvent *event) {
+  SetHovered(false);
+  QLabel::hideEvent(event);
+}
+
 void TWebLabel::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    FOpener.OpenUrl(FUrl);
   QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+      !FOpener.OpenUrl(FUrl))
+    emit notOpened(FUrl);
 }
 
 void TWebLabel::SetHovered(bool hovered) {
   FHovered = hovered;
-  // A style sheet of its own, so no skin recolours the link.
-  setStyleSheet(hovered ? QStringLiteral("color: rgb(255, 0, 0);")
-                        : QStringLiteral("color: rgb(0, 0, 255);"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, hovered ? HoverColour : LinkColour);
+  setPalette(pal);
+  // The skin's rules read the property: polish again so they see its new value. (No style sheet
+  // of the label's own: it would colour the label's tooltip too.)
+  setProperty("hovered", hovered);
+  style()->unpolish(this);
+  style()->polish(this);
+  update();
 }
 
 namespace {
@@ -52,12 +69,14 @@ QLabel *PictureLabel(const QString &resource, int size, QWidget *parent) {
 }
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener)
+TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener,
+                     std::shared_ptr<IMessageBox> messages)
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::MSWindowsFixedSizeDialogHint),
       FMainWindow(mainWindow),
-      FOpener(opener ? std::move(opener) : std::make_shared<TDesktopUrlOpener>()) {
+      FOpener(opener ? std::move(opener) : std::make_shared<TDesktopUrlOpener>()),
+      FMessages(messages ? std::move(messages) : std::make_shared<TQtMessageBox>(this)) {
   const QString address = QString::fromLatin1(MakerAddress);
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("Výrobce - ") + address);
@@ -98,6 +117,8 @@ TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener)
                            QUrl(QStringLiteral("https://%1/ZUDUVaro-Dororede").arg(address)),
                            *FOpener, Panel1);
   WebLabel->setGeometry(46, 118, 182, 28);
+  connect(WebLabel, &TWebLabel::notOpened, this,
+          [this](const QUrl &url) { FMessages->ShowWarning(PageNotOpenedText(url)); });
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));

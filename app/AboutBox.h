@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <memory>
 
+class IMessageBox;
 class IUrlOpener;
 class QFrame;
 class QPushButton;
@@ -14,18 +15,29 @@ class QPushButton;
 // The maker's web address, shown in the caption and the link.
 inline const char *const MakerAddress = "www.zuduvaro.cz";
 
-// A link label (`TsWebLabel`): bold blue text, red while hovered; a click opens its address.
+// A link label (`TsWebLabel`): bold blue text, red while hovered; a click opens its address. The
+// skins colour it by its property "hovered"; without a skin its palette does.
 class TWebLabel : public QLabel {
   Q_OBJECT
 
 public:
+  static const QColor LinkColour;   // blue
+  static const QColor HoverColour;  // red
+
   TWebLabel(const QString &text, const QUrl &url, IUrlOpener &opener, QWidget *parent = nullptr);
   QUrl Url() const { return FUrl; }
   bool Hovered() const { return FHovered; }
 
+signals:
+  // A click found no browser for the address.
+  void notOpened(const QUrl &url);
+
 protected:
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
+  // A hidden link is not under the mouse: the box may close while the mouse is on it, and the
+  // link must not come back red.
+  void hideEvent(QHideEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -40,8 +52,10 @@ class TAboutBox : public QDialog {
   Q_OBJECT
 
 public:
-  // mainWindow is restored when the box closes; opener serves the link (null: the browser).
-  explicit TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener = nullptr);
+  // mainWindow is restored when the box closes; opener serves the link (null: the browser);
+  // messages tell the user when no browser opens it (null: message boxes over the box).
+  explicit TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener = nullptr,
+                     std::shared_ptr<IMessageBox> messages = nullptr);
 
   // Shows the box modally (it blocks the other windows) and returns at once.
   void ShowModal();
@@ -66,4 +80,5 @@ protected:
 private:
   QWidget *FMainWindow;
   std::shared_ptr<IUrlOpener> FOpener;
+  std::shared_ptr<IMessageBox> FMessages;
 };

@@ -1,20 +1,55 @@
 #include "AppFonts.h"
 
+#include "BoldFace.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QWidget>
 
-bool LoadWindowFonts(const QString &folder) {
-  if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-    return true;
-  const QDir dir(folder);
-  // Wine's tahomabd.ttf draws hardly heavier than the regular face at these sizes; without it the
-  // bold texts (table values, ball numbers) are emboldened from tahoma.ttf and read as bold.
-  for (const char *file : {"tahoma.ttf", "ms_sans_serif.ttf"}) {
-    const QString path = dir.filePath(QString::fromLatin1(file));
-    if (QFile::exists(path))
-      QFontDatabase::addApplicationFont(path);
+namespace {
+
+bool HasBoldFace(const QString &family) {
+  for (const QString &style : QFontDatabase::styles(family))
+    if (QFontDatabase::weight(family, style) >= QFont::Bold)
+      return true;
+  return false;
+}
+
+// Registers the face in `file` where its family is unknown, and a bold face made from it where the
+// family has none. A face that only holds pictures of one size (Wine's MS Sans Serif) cannot draw
+// at a scale factor of 1.5 or 2: it is left out and its family drawn with `substitute` instead.
+void LoadFamily(const QDir &dir, const char *file, const QString &family,
+                const QString &substitute = QString()) {
+  const bool known = QFontDatabase::families().contains(family);
+  if (known && HasBoldFace(family))
+    return;
+  QFile font(dir.filePath(QString::fromLatin1(file)));
+  if (!font.open(QIODevice::ReadOnly))
+    return;
+  const QByteArray regular = font.readAll();
+  if (!known) {
+    const int id = QFontDatabase::addApplicationFontFromData(regular);
+    if (id >= 0 && !QFontDatabase::isSmoothlyScalable(family)) {
+      QFontDatabase::removeApplicationFont(id);
+      if (!substitute.isEmpty())
+        QFont::insertSubstitution(family, substitute);
+      return;
+    }
   }
+  const QByteArray bold = EmboldenedTrueType(regular);
+  if (!bold.isEmpty())
+    QFontDatabase::addApplicationFontFromData(bold);
+}
+
+}  // namespace
+
+bool LoadWindowFonts(const QString &folder) {
+  const QDir dir(folder);
+  // Wine's tahomabd.ttf draws as light as the regular face, so it is never used: the bold faces
+  // are made from the regular ones.
+  LoadFamily(dir, "tahoma.ttf", QStringLiteral("Tahoma"));
+  LoadFamily(dir, "ms_sans_serif.ttf", QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
   return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
 }
 

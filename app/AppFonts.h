@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QString>
 
-// Registers tahoma.ttf and ms_sans_serif.ttf from the folder when the font database
-// does not know Tahoma yet. Returns true when Tahoma is available afterwards.
+// Registers tahoma.ttf and ms_sans_serif.ttf from the folder where the font database does not know
+// their families yet, and for each family without a bold face one made from its regular face
+// (BoldFace.h), so bold texts read bold at every scale. An MS Sans Serif that cannot be scaled
+// (Wine's holds one size of pictures) gives way to Tahoma. Returns true when Tahoma is available.
 bool LoadWindowFonts(const QString &folder = QStringLiteral("/usr/share/wine/fonts"));
 
 // Tahoma at the given pixel height (the window's font heights are pixel heights).

@@ -1,5 +1,6 @@
 #include "FieldCountEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 TFieldCountEdit::TFieldCountEdit(QWidget *parent) : QAbstractSpinBox(parent) {
@@ -51,4 +52,12 @@ QAbstractSpinBox::StepEnabled TFieldCountEdit::stepEnabled() const {
   if (Value() < FMaximum)
     enabled |= StepUpEnabled;
   return enabled;
+}
+
+void TFieldCountEdit::keyPressEvent(QKeyEvent *event) {
+  QAbstractSpinBox::keyPressEvent(event);
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    emit returnPressed();
+  }
 }

@@ -30,9 +30,12 @@ public:
 signals:
   // The user changed the text: typed, deleted, pasted or stepped with the arrows.
   void textEditedByUser(const QString &text);
+  // Enter or Return, after the input has finished its editing (editingFinished).
+  void returnPressed();
 
 protected:
   StepEnabled stepEnabled() const override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   int FMinimum = 0;

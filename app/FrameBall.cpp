@@ -201,6 +201,8 @@ void Tframe_ball::BindModel() {
   // Leaving the input limits a typed count to 0..100.
   connect(keno_pocet_poli, &QAbstractSpinBox::editingFinished, &page,
           &TGamePage::PocetPoliFocusOut);
+  // Enter in the input presses "Generovat" (once the typed count has been limited, as on leaving).
+  connect(keno_pocet_poli, &TFieldCountEdit::returnPressed, btn_generate, &QAbstractButton::click);
 
   cb_rychlost->setCurrentIndex(page.SpeedIndex());
   connect(&page, &TGamePage::speedChanged, cb_rychlost, [this](int index) {

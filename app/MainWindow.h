@@ -51,6 +51,9 @@ public:
   explicit Tfrm_main(TMainWindowServices services = {}, QWidget *parent = nullptr);
   ~Tfrm_main() override;
 
+  // The window's message boxes: errors of its handlers and what else the user must be told.
+  std::shared_ptr<IMessageBox> Messages() const { return FServices.MessageBox; }
+
   // The About box shown by "O nás" (created by the program entry after this window).
   void SetAboutBox(TAboutBox *box) { FAboutBox = box; }
   TAboutBox *AboutBox() const { return FAboutBox; }

@@ -7,6 +7,10 @@ void TQtMessageBox::ShowError(const QString &text) {
   QMessageBox::critical(FParent, QStringLiteral("ZUDUVaro"), text);
 }
 
+void TQtMessageBox::ShowWarning(const QString &text) {
+  QMessageBox::warning(FParent, QStringLiteral("ZUDUVaro"), text);
+}
+
 bool TQtMessageBox::Confirm(const QString &title, const QString &text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, FParent);
   QPushButton *yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);

@@ -11,6 +11,9 @@ public:
   virtual ~IMessageBox() = default;
   // An error raised by a handler; the program goes on afterwards.
   virtual void ShowError(const QString &text) = 0;
+  // Something the user must know that is not an error of the action (a saved file that could not
+  // be opened); the program goes on afterwards.
+  virtual void ShowWarning(const QString &text) = 0;
   // A yes/no question; true for yes.
   virtual bool Confirm(const QString &title, const QString &text) = 0;
 };
@@ -20,6 +23,7 @@ class TQtMessageBox : public IMessageBox {
 public:
   explicit TQtMessageBox(QWidget *parent = nullptr) : FParent(parent) {}
   void ShowError(const QString &text) override;
+  void ShowWarning(const QString &text) override;
   bool Confirm(const QString &title, const QString &text) override;
 
 private:

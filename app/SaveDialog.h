@@ -3,6 +3,7 @@
 // file name themselves instead of showing a dialog.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -21,7 +22,10 @@ public:
 // shows, one per description/mask pair.
 QStringList QtNameFilters(const QString &filter);
 
-// The real dialog: a (non-native) QFileDialog in save mode. The chosen folder must exist; the
+class QFileDialog;
+
+// The real dialog: a (non-native) QFileDialog in save mode, showing each filter by its description
+// only ("dokument XML (xml)"), as the filter text gives it. The chosen folder must exist; the
 // dialog asks again when it does not. It does not ask about replacing a file, because the export
 // appends the format's extension afterwards: the window asks about the final name instead.
 class TFileSaveDialog : public ISaveDialog {
@@ -29,6 +33,9 @@ public:
   explicit TFileSaveDialog(QWidget *parent = nullptr) : FParent(parent) {}
   std::optional<QString> Execute(const QString &title, const QString &filter,
                                  int filterIndex) override;
+  // The dialog Execute runs, set up but not shown.
+  std::unique_ptr<QFileDialog> Prepare(const QString &title, const QString &filter,
+                                       int filterIndex) const;
 
 private:
   QWidget *FParent;

@@ -3,8 +3,8 @@
 #include "AppFonts.h"
 #include "games/TicketTable.h"
 
-#include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 
 QFont TTicketDelegate::CellFont(const QModelIndex &index) {
@@ -46,29 +46,92 @@ void TTicketDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   painter->restore();
 }
 
+// ---------------------------------------------------------------------------------------------
+
+TCaptionRow::TCaptionRow(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {
+  setObjectName(QStringLiteral("_sg_captions"));
+  setSectionResizeMode(QHeaderView::Fixed);
+  setMinimumSectionSize(1);
+  setDefaultSectionSize(TTicketTable::DefaultColWidth);
+  setSectionsClickable(false);
+  setHighlightSections(false);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+QSize TCaptionRow::sizeHint() const {
+  return QSize(QHeaderView::sizeHint().width(), TTicketTable::DefaultRowHeight);
+}
+
+void TCaptionRow::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
+  const auto *view = qobject_cast<const QAbstractItemView *>(parentWidget());
+  if (!model() || !view)
+    return;
+  // The cell of row 0 drawn as the view draws its cells.
+  QStyleOptionViewItem option;
+  option.initFrom(this);
+  option.rect = rect;
+  option.state = QStyle::State_Enabled;
+  view->itemDelegateForIndex(model()->index(0, logicalIndex))
+      ->paint(painter, option, model()->index(0, logicalIndex));
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TTicketGrid::TTicketGrid(TTicketTable &table, QWidget *parent)
-    : QTableView(parent), FTable(table) {
+    : QTableView(parent), FTable(table), FCaptionRow(new TCaptionRow(this)) {
   setObjectName(QStringLiteral("_sg"));
+  setHorizontalHeader(FCaptionRow);
   setModel(&table);
-  setItemDelegate(new TTicketDelegate(horizontalHeader(), this));
-  horizontalHeader()->hide();
+  setItemDelegate(new TTicketDelegate(FCaptionRow, this));
   verticalHeader()->hide();
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  horizontalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setMinimumSectionSize(1);
-  horizontalHeader()->setDefaultSectionSize(TTicketTable::DefaultColWidth);
   verticalHeader()->setDefaultSectionSize(TTicketTable::DefaultRowHeight);
+  // Row 0 is shown by the caption row only.
+  setRowHidden(0, true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Whole rows, as a grid scrolls: no field row is ever cut at the top of the field area.
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
   setWordWrap(false);
   setCornerButtonEnabled(false);
+
+  // New captions reach the caption row.
+  connect(&table, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            if (topLeft.row() == 0)
+              FCaptionRow->viewport()->update();
+            // The row just written is shown whole, also when the user scrolled away meanwhile.
+            if (bottomRight.row() >= FTable.FixedRows())
+              ShowRowWhole(bottomRight.row());
+          });
   // New fields are added at the bottom: keep the newest one in sight.
   connect(&table, &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex &, int, int last) {
-            scrollTo(model()->index(last, 0));
-          });
+          [this](const QModelIndex &, int, int last) { ShowRowWhole(last); });
+}
+
+void TTicketGrid::ShowRowWhole(int row) {
+  if (row < FTable.FixedRows() || row >= FTable.RowCount())
+    return;
+  // The scroll range must already count the rows just added.
+  executeDelayedItemsLayout();
+  updateGeometries();
+  const QRect cell = visualRect(model()->index(row, 0));
+  if (cell.top() < 0)
+    scrollTo(model()->index(row, 0), QAbstractItemView::PositionAtTop);
+  else if (cell.bottom() >= viewport()->height())
+    scrollTo(model()->index(row, 0), QAbstractItemView::PositionAtBottom);
+}
+
+void TTicketGrid::focusInEvent(QFocusEvent *event) {
+  QTableView::focusInEvent(event);
+  update();  // the frame shows the focus
+}
+
+void TTicketGrid::focusOutEvent(QFocusEvent *event) {
+  QTableView::focusOutEvent(event);
+  update();
 }

@@ -23,12 +23,14 @@ int main(int argc, char *argv[]) {
   LoadWindowFonts();
   // The program's own dialogs (message boxes, the save dialog) share the window's font.
   QApplication::setFont(TahomaFont(11));
-  // Written files are opened in the desktop's application for their type.
-  SetShellOpener(std::make_shared<TDesktopShellOpener>());
-
   Tfrm_main frm_main;
+  // Written files are opened in the desktop's application for their type and printed by its print
+  // command; the window tells the user when that cannot be done.
+  SetShellOpener(std::make_shared<TDesktopShellOpener>(frm_main.Messages()));
   TAboutBox AboutBox(&frm_main);
   frm_main.SetAboutBox(&AboutBox);
   frm_main.show();
-  return app.exec();
+  const int result = app.exec();
+  SetShellOpener(nullptr);  // its message boxes belong to the window
+  return result;
 }

@@ -103,8 +103,10 @@ QString TSkinManager::StyleSheet(const QString &name)
 {
   const QString skinFile = ReadSkinFile(KnownSkinOrDefault(name) + QStringLiteral(".qss"));
   const TSkinDefinitions definitions = SkinDefinitions(skinFile);
-  // The skin's own rules come after the shared ones, so they win where both apply.
-  return FillIn(ReadSkinFile(QStringLiteral("base.qss")), definitions) + QLatin1Char('\n') + skinFile;
+  // The skin's own rules come after the shared ones, so they win where both apply; the states
+  // every skin shows alike (focus, disabled) come last, so no skin hides them.
+  return FillIn(ReadSkinFile(QStringLiteral("base.qss")), definitions) + QLatin1Char('\n') + skinFile +
+         QLatin1Char('\n') + FillIn(ReadSkinFile(QStringLiteral("states.qss")), definitions);
 }
 
 QPalette TSkinManager::Palette(const QString &name)

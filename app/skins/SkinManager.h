@@ -4,13 +4,15 @@
 //
 // Each skin lives in one file, qss/<name>.qss: a comment at its top defines the skin's colours
 // ("@window: #dfeaf7;" ...), which fill in the shared rules of qss/base.qss and make up the
-// palette; the rules below the comment give the skin its own character.
+// palette; the rules below the comment give the skin its own character. qss/states.qss follows
+// them: the focus marks and the disabled "Generovat", alike in every skin.
 //
 // The skins style widgets by these object names: "frm_main" (main window), "pc" (tab widget),
 // "pn_vyber", "pn_export", "pn_ball", "pn_btn" (panels), "btn_generate", "btn_ods", "btn_odt",
 // "btn_docx", "btn_xls", "btn_xml", "btn_html", "_sg" (ticket table), "keno_pocet_cisel",
-// "keno_pocet_poli", "cb_rychlost", "AboutBox" and its "Panel1". Labels are never coloured by a
-// rule, so the colour a window gives a label itself (the ball numbers) stays.
+// "keno_pocet_poli", "cb_rychlost", "AboutBox" with its "Panel1" and the link "WebLabel" (whose
+// property "hovered" is true while the mouse is over it). Other labels are coloured by no rule but
+// the About box's, so the colour a window gives a label itself (the ball numbers) stays.
 
 #include <QPalette>
 #include <QString>

@@ -69,16 +69,50 @@ TEST_F(AboutBoxTest, EnterAndEscapeCloseTheBoxAndRestoreTheWindow) {
 
 TEST_F(AboutBoxTest, LinkOpensTheMakersPageAndTurnsRedWhenHovered) {
   TWebLabel *link = Box->WebLabel;
-  EXPECT_TRUE(link->styleSheet().contains("0, 0, 255"));
+  const auto colour = [link] { return link->palette().color(QPalette::WindowText); };
+  EXPECT_EQ(colour(), TWebLabel::LinkColour);
+  EXPECT_EQ(TWebLabel::LinkColour, QColor(0, 0, 255));
+  // No style sheet of its own, which would colour the link's tooltip as well.
+  EXPECT_TRUE(link->styleSheet().isEmpty());
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QCoreApplication::sendEvent(link, &enter);
   EXPECT_TRUE(link->Hovered());
-  EXPECT_TRUE(link->styleSheet().contains("255, 0, 0"));
+  EXPECT_TRUE(link->property("hovered").toBool()) << "what the skins read";
+  EXPECT_EQ(colour(), QColor(255, 0, 0));
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(link, &leave);
   EXPECT_FALSE(link->Hovered());
+  EXPECT_EQ(colour(), TWebLabel::LinkColour);
 
   QTest::mouseClick(link, Qt::LeftButton);
   ASSERT_EQ(Urls->Urls.size(), 1u);
   EXPECT_EQ(Urls->Urls[0], QUrl("https://www.zuduvaro.cz/ZUDUVaro-Dororede"));
+  EXPECT_TRUE(Messages->Warnings.isEmpty());
+}
+
+TEST_F(AboutBoxTest, LinkIsBlueAgainWhenTheBoxReopens) {
+  // The mouse rests on the link while Enter closes the box: no leave event ever comes.
+  Window->onasClick();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(Box->WebLabel, &enter);
+  ASSERT_TRUE(Box->WebLabel->Hovered());
+  QTest::keyClick(Box.get(), Qt::Key_Return);
+  ASSERT_FALSE(Box->isVisible());
+
+  Window->onasClick();
+  EXPECT_FALSE(Box->WebLabel->Hovered());
+  EXPECT_EQ(Box->WebLabel->palette().color(QPalette::WindowText), TWebLabel::LinkColour);
+  EXPECT_FALSE(Box->WebLabel->property("hovered").toBool());
+}
+
+TEST_F(AboutBoxTest, LinkWithoutABrowserIsReported) {
+  Box = std::make_unique<TAboutBox>(Window.get(), Urls, Messages);
+  Window->SetAboutBox(Box.get());
+  Urls->Opens = false;
+  QTest::mouseClick(Box->WebLabel, Qt::LeftButton);
+  ASSERT_EQ(Urls->Urls.size(), 1u);
+  ASSERT_EQ(Messages->Warnings.size(), 1);
+  const QString &text = Messages->Warnings[0];
+  EXPECT_TRUE(text.contains("prohlížeč")) << text.toStdString();
+  EXPECT_TRUE(text.contains("https://www.zuduvaro.cz/ZUDUVaro-Dororede")) << "the address to type";
 }

@@ -56,6 +56,7 @@ public:
 class TRecordingMessageBox : public IMessageBox {
 public:
   void ShowError(const QString &text) override { Errors << text; }
+  void ShowWarning(const QString &text) override { Warnings << text; }
   bool Confirm(const QString &title, const QString &text) override {
     Q_UNUSED(title);
     Questions << text;
@@ -63,6 +64,7 @@ public:
   }
 
   QStringList Errors;
+  QStringList Warnings;
   QStringList Questions;
   bool ConfirmAnswer = false;
 };
@@ -77,6 +79,20 @@ public:
 
 class TRecordingUrlOpener : public IUrlOpener {
 public:
-  void OpenUrl(const QUrl &url) override { Urls.push_back(url); }
+  bool OpenUrl(const QUrl &url) override {
+    Urls.push_back(url);
+    return Opens;
+  }
   std::vector<QUrl> Urls;
+  bool Opens = true;  // false: the desktop has no application for it
+};
+
+class TRecordingPrinter : public IFilePrinter {
+public:
+  QString Print(const QString &fileName) override {
+    Files << fileName;
+    return Refusal;
+  }
+  QStringList Files;
+  QString Refusal;  // empty: the spooler takes the file
 };

@@ -234,11 +234,14 @@ TEST_F(StartupTest, PageGeometry) {
 TEST_F(StartupTest, TicketGridLooksLikeTheTable) {
   Tframe_ball &f = Frame(TGame::Sportka);
   TTicketGrid *grid = f._sg;
-  EXPECT_TRUE(grid->horizontalHeader()->isHidden());
+  // Row 0 is the fixed caption row, shown above the field rows in place of a column header.
+  EXPECT_EQ(grid->horizontalHeader(), grid->CaptionRow());
+  EXPECT_FALSE(grid->CaptionRow()->isHidden());
+  EXPECT_TRUE(grid->isRowHidden(0));
   EXPECT_TRUE(grid->verticalHeader()->isHidden());
   for (int col = 0; col < 11; ++col)
     EXPECT_EQ(grid->columnWidth(col), 72);
-  EXPECT_EQ(grid->rowHeight(0), 22);
+  EXPECT_EQ(grid->CaptionRow()->height(), 22);
   EXPECT_EQ(grid->rowHeight(1), 22);
   EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
