@@ -32,6 +32,8 @@ public:
       StartRecord(biff::CONTINUE);
       WriteWhole(text);
     } else {
+      // Longer than a record, or too long to go beside the counts of an SST that holds no entry
+      // yet: an SST record without any entry is more than some readers take.
       WriteSplit(text);
     }
   }
