@@ -3,6 +3,7 @@
 #include "export/core/ExportError.h"
 #include "export/core/StringGrid.h"
 #include "export/html/ExporterHTML.h"
+#include "export/xls/ExporterXLS.h"
 #include "export/xml/ExporterXML.h"
 
 namespace {
@@ -41,6 +42,42 @@ std::unique_ptr<TExporterText> CreateExportHTML() {
   return exporter;
 }
 
+std::unique_ptr<TExporterText> CreateExportXLS() {
+  auto exporter = std::make_unique<TExporterXLS>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetCaptions({QStringLiteral("Keno")});
+  TXLSOptions &options = exporter->Options();
+  for (TxlsFormat *format : {&options.HeaderFormat, &options.CaptionsFormat, &options.DataFormat,
+                             &options.AggregateFormat, &options.FooterFormat}) {
+    format->Alignment.Horizontal = halCenter;
+    format->Alignment.Vertical = valCenter;
+  }
+  options.HeaderFormat.Indent = 1;
+  exporter->AddFieldFormat(QStringLiteral("aaa"));
+  exporter->AddFieldFormat(QStringLiteral("bbb"));
+  // The one sheet definition every XLS action rebinds to its page's table and names after the game.
+  TxlsSheet &sheet = exporter->Sheets().Add();
+  sheet.SetTitle(QStringLiteral("Keno"));
+  sheet.SetExportSource(esStringGrid);
+  sheet.SetCaptionRow(0);
+  sheet.SetCaptions({QStringLiteral("testuji captions")});
+  sheet.SetSubAggControlColumn(QStringLiteral("0"));
+  sheet.Options().FooterFormat.Wrap = true;
+  return exporter;
+}
+
+// The XLS action binds the first sheet definition: it is the one the workbook is written from.
+void BindSheet(TExporterText &exporter, IStringGrid &grid, const QString &gameName) {
+  TExporterXLS &xls = dynamic_cast<TExporterXLS &>(exporter);
+  if (xls.Sheets().Count() == 0)
+    xls.Sheets().Add();
+  TxlsSheet &sheet = xls.Sheets()[0];
+  sheet.SetStringGrid(&grid);
+  sheet.SetExportRecCount(grid.RowCount());
+  sheet.SetExported(true);
+  sheet.SetTitle(gameName);
+}
+
 }  // namespace
 
 const QVector<TExportFormatInfo> &ExportFormats() {
@@ -76,7 +113,7 @@ std::unique_ptr<TExporterText> CreateExporter(TExportFormat format) {
   switch (format) {
   case efXML: return CreateExportXML();
   case efHTML: return CreateExportHTML();
-  case efXLS:
+  case efXLS: return CreateExportXLS();
   case efDOCX:
   case efODT:
   case efODS: break;
@@ -93,7 +130,7 @@ void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid 
   case efXML:
   case efDOCX: break;  // these take no name
   case efHTML: exporter.SetTitle(gameName); break;
-  case efXLS:
+  case efXLS: BindSheet(exporter, grid, gameName); break;
   case efODT:
   case efODS: RaiseNotAvailable(format);
   }

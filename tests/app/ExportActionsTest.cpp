@@ -5,6 +5,7 @@
 #include "ExportActions.h"
 #include "WindowFixture.h"
 #include "export/core/ExportError.h"
+#include "export/xls/ExporterXLS.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -68,6 +69,11 @@ bool Available(TExportFormat format) {
   } catch (const EExportError &) {
     return false;
   }
+}
+
+QByteArray ReadBytes(const QString &fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A written text file with the HTML writer's non-breaking spaces read back as blanks.
@@ -135,6 +141,21 @@ TEST_F(ExportActionsTest, EveryButtonExportsItsOwnPageInItsFormat) {
     EXPECT_EQ(exporter.ExportRecCount(), page._sg().RowCount());
     if (c.Format == efHTML) {
       EXPECT_EQ(exporter.Title(), page.Info().ExportName);
+    }
+    if (c.Format == efXLS) {
+      // The one sheet definition is rebound to the page's table and named after the game.
+      const TxlsSheet &sheet = dynamic_cast<TExporterXLS &>(exporter).Sheets()[0];
+      EXPECT_EQ(sheet.Title(), page.Info().ExportName);
+      EXPECT_EQ(sheet.StringGrid(), static_cast<IStringGrid *>(&page._sg()));
+      EXPECT_EQ(sheet.ExportRecCount(), page._sg().RowCount());
+      const QByteArray workbook = ReadBytes(written);
+      EXPECT_TRUE(workbook.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) << "a compound file";
+      const auto utf16 = [](const QString &text) {
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size());
+      };
+      EXPECT_TRUE(workbook.contains(utf16(page.Info().ExportName))) << "the sheet name";
+      EXPECT_TRUE(workbook.contains(utf16(page._sg().Cells(1, page._sg().RowCount() - 1))))
+          << "a value of the last field";
     }
     if (c.Format == efXML || c.Format == efHTML) {
       const QString text = ReadText(written);

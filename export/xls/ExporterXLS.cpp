@@ -1,0 +1,213 @@
+#include "ExporterXLS.h"
+
+#include "CompoundFile.h"
+#include "XLSMessages.h"
+#include "export/core/ExportError.h"
+#include "export/core/ExportLocale.h"
+#include "export/core/SafeFile.h"
+
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+const QString WorkbookStreamName = QStringLiteral("Workbook");
+// Rows of a worksheet are numbered 0 to 65535.
+constexpr int MaxSheetRows = 65535;
+
+}  // namespace
+
+// ======================================================================================== TxlsSheets
+
+TxlsSheet &TxlsSheets::Add() {
+  FItems.push_back(std::make_unique<TxlsSheet>(Count() + 1));
+  return *FItems.back();
+}
+
+// ====================================================================================== TExporterXLS
+
+TExporterXLS::TExporterXLS()
+    : FExtendedPalette(DefaultExtendedPalette()), FTextMeasure(HeadlessXlsTextWidth) {}
+
+TExporterXLS::~TExporterXLS() = default;
+
+void TExporterXLS::DefineExtendedColor(int index, TColor color) {
+  if (index >= 0 && index < int(FExtendedPalette.size()))
+    FExtendedPalette[index] = color;
+}
+
+void TExporterXLS::SetTextMeasure(TxlsTextMeasure measure) {
+  FTextMeasure = measure ? std::move(measure) : TxlsTextMeasure(HeadlessXlsTextWidth);
+}
+
+TExposedSettings TExporterXLS::ExposedSettings() const {
+  TExposedSettings settings = TExporterFormatText::ExposedSettings();
+  settings << QStringLiteral("ColumnsWidth") << QStringLiteral("AutoCalcColWidth");
+  return settings;
+}
+
+void TExporterXLS::Execute() {
+  if (FileName().isEmpty())
+    throw EExportError(XLSMessage(SResultFileNotPresent));
+  TCreatedFolders folders = ForceFileDirectory(FileName());
+  // The workbook goes to a temporary file that replaces FileName only once it is complete: a run
+  // that fails or is stopped leaves an existing file as it was and no partial file.
+  TSafeFile file(FileName());
+  OpenOutput();
+  {
+    struct TCloseOutput {
+      TExporterXLS *Exporter;
+      ~TCloseOutput() { Exporter->CloseOutput(); }
+    } closeOutput{this};
+    if (RunSheets()) {
+      const TxlsStream &stream = FWorkbook->Stream();
+      WriteCompoundFile(file.Device(), WorkbookStreamName, stream.Data(), stream.Size());
+      file.Commit();
+      folders.Keep();
+    }
+  }
+  ShowResultFile();
+}
+
+void TExporterXLS::OpenOutput() { FWorkbook = std::make_unique<TxlsWorkbook>(); }
+
+void TExporterXLS::CloseOutput() { FWorkbook.reset(); }
+
+void TExporterXLS::CheckSheets() {
+  for (int i = 0; i < FSheets.Count(); ++i) {
+    const TxlsSheet &sheet = FSheets[i];
+    if (!sheet.Exported())
+      continue;
+    const QString source = ExportSourceName(sheet.ExportSource());
+    if (!sheet.SourceAssigned())
+      throw EExportError(XLSMessage(
+          SSheetDefineWithError,
+          {sheet.Title(), TExportLocale::Instance().Format(SExportSourceNotAssigned, source)}));
+    if (!sheet.SourceActive())
+      RaiseExportError(SExportSourceClosed, source);
+    if (!ExportEmpty() && sheet.SourceEmpty())
+      RaiseExportError(SExportSourceEmpty, source);
+  }
+}
+
+bool TExporterXLS::RunSheets() {
+  FWorkbook->WriteGlobalsHead();
+
+  // Without an exported definition the component's own sheet settings make a temporary one.
+  const bool anyExported = [&] {
+    for (int i = 0; i < FSheets.Count(); ++i)
+      if (FSheets[i].Exported())
+        return true;
+    return false;
+  }();
+  const int temporary = anyExported ? -1 : FSheets.Count();
+  if (temporary >= 0)
+    FSheets.Add().LoadFromExporterXLS(*this);
+  // The temporary definition lives only during the run; when it was the only one, what the run
+  // did to it goes back to the component.
+  const auto removeTemporary = [&] {
+    if (temporary < 0)
+      return;
+    if (FSheets.Count() == 1)
+      FSheets[temporary].SaveToExporterXLS(*this);
+    FSheets.Delete(temporary);
+  };
+
+  FTotalCounter = 0;
+  FExportStage = esNone;
+  bool started = false;
+  bool completed = false;
+  bool complete = false;
+  try {
+    CheckSheets();
+    started = true;
+    StartExport();
+    BeforeDataRows();
+    bool stopped = Aborted();
+    for (int i = 0; i < FSheets.Count() && !stopped; ++i)
+      if (FSheets[i].Exported())
+        stopped = !ExportSheet(FSheets[i], i);
+    if (!stopped) {
+      FWorkbook->WriteGlobalsTail(FExtendedPalette);
+      AfterDataRows();
+    }
+    completed = true;
+    CompleteExport();
+    complete = !stopped;
+  } catch (...) {
+    // A failed check comes before the run starts: nothing to complete then.
+    if (started && !completed)
+      CompleteExport();
+    removeTemporary();
+    throw;
+  }
+  removeTemporary();
+  return complete;
+}
+
+bool TExporterXLS::ExportSheet(TxlsSheet &sheet, int index) {
+  if (OnBeforeExportSheet)
+    OnBeforeExportSheet(this, index);
+  sheet.PrepareSheet(*this, index);
+  SetAborted(false);
+
+  sheet.WriteSheetStart();
+  sheet.WriteHeaderRows();
+  if (Aborted())
+    return false;
+  if (sheet.AllowCaptions()) {
+    sheet.WriteCaptionRow();
+    if (Aborted())
+      return false;
+  }
+  if (sheet.GoToFirstRecord())
+    sheet.FirstSheetRecord();
+  for (int n = 0; n < sheet.SkipRecCount(); ++n) {
+    sheet.NextSheetRecord();
+    if (OnSkippedRecord)
+      OnSkippedRecord(this, sheet.RecordCounter());
+  }
+  if (Aborted())
+    return false;
+
+  ExportRecords(sheet, index);
+  sheet.WriteAggregateRow();
+  if (sheet.AutoCalcColWidth())
+    sheet.RewriteColumnWidths();
+  sheet.WriteFooterRows();
+  sheet.WriteSheetEnd();
+  if (OnAfterExportSheet)
+    OnAfterExportSheet(this, index);
+  return true;
+}
+
+void TExporterXLS::ExportRecords(TxlsSheet &sheet, int index) {
+  sheet.ResetRecordCounter();
+  for (;;) {
+    if (sheet.SheetAtEnd())
+      break;
+    if (sheet.ExportRecCount() != 0 && !(sheet.ExportRecCount() > sheet.RecordCounter()))
+      break;
+    if (FTotalCounter + sheet.FooterRows() + sheet.HeaderRows() + 1 > MaxSheetRows)
+      throw EExportError(XLSMessage(STooManyRows));
+    if (Aborted() && !ConfirmStop())
+      break;
+    sheet.FetchRow();
+    bool accept = true;
+    if (OnBeforeExportRow)
+      OnBeforeExportRow(this, sheet.ExportRow(), accept);
+    if (accept && OnAdvancedBeforeExportRow)
+      OnAdvancedBeforeExportRow(this, index, sheet.ExportRow(), accept);
+    if (accept)
+      sheet.WriteDataRow();
+    if (sheet.CurrentRecordOnly())
+      break;
+    sheet.NextSheetRecord();
+    ++FTotalCounter;
+    if (OnExportedRecord)
+      OnExportedRecord(this, FTotalCounter);
+    if (OnAdvancedExportedRecord)
+      OnAdvancedExportedRecord(this, index, sheet.RecordCounter());
+    QThread::yieldCurrentThread();
+  }
+}

@@ -1,0 +1,165 @@
+#include "SharedStrings.h"
+
+#include "BIFFRecords.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+
+// Size of an entry whose whole text is in one record: count, option byte, UTF-16 characters.
+int EntrySize(const QString &text) { return 3 + 2 * int(text.size()); }
+
+// Writes the SST record and its CONTINUE records, announcing in every record header exactly the
+// size that follows it.
+class TsstWriter {
+public:
+  explicit TsstWriter(TxlsStream &stream) : FStream(stream) {}
+
+  void StartSST(quint32 totalCount, quint32 uniqueCount) {
+    StartRecord(biff::SST);
+    FStream.WriteDWord(totalCount);
+    FStream.WriteDWord(uniqueCount);
+    FBytesWritten = 8;
+  }
+
+  void WriteEntry(const QString &text) {
+    const int size = EntrySize(text);
+    if (FBytesWritten + size <= MaxRecordDataSize) {
+      WriteWhole(text);
+    } else if (size <= MaxRecordDataSize && FHoldsStrings) {
+      // An entry that fits into a record is never split: it opens the next record instead.
+      StartRecord(biff::CONTINUE);
+      WriteWhole(text);
+    } else {
+      // Longer than a record, or too long to go beside the counts of an SST that holds no entry
+      // yet: an SST record without any entry is more than some readers take.
+      WriteSplit(text);
+    }
+  }
+
+  void Finish() { PatchSize(); }
+
+private:
+  void StartRecord(quint16 id) {
+    if (FRecordStart >= 0)
+      PatchSize();
+    FRecordStart = FStream.Position();
+    FStream.WriteWord(id);
+    FStream.WriteWord(0);  // the size, patched when the record is full
+    FBytesWritten = 0;
+    FHoldsStrings = false;
+  }
+
+  void PatchSize() {
+    const qint64 end = FStream.Position();
+    FStream.Seek(FRecordStart + 2);
+    FStream.WriteWord(quint16(FBytesWritten));
+    FStream.Seek(end);
+  }
+
+  void WriteChars(const QString &text, int from, int count) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    FStream.Write(text.constData() + from, 2 * qint64(count));  // already UTF-16LE
+#else
+    for (int i = from; i < from + count; ++i)
+      FStream.WriteWord(text.at(i).unicode());
+#endif
+    FBytesWritten += 2 * count;
+  }
+
+  void WriteWhole(const QString &text) {
+    FStream.WriteWord(quint16(text.size()));
+    FStream.WriteByte(0x01);
+    FBytesWritten += 3;
+    WriteChars(text, 0, int(text.size()));
+    FHoldsStrings = true;
+  }
+
+  // How many of the characters from `from` on fit into the rest of the record; a surrogate pair is
+  // not cut in two, so that each record holds whole characters.
+  int CharsThatFit(const QString &text, int from) const {
+    int count = std::min(int(text.size()) - from, (MaxRecordDataSize - FBytesWritten) / 2);
+    if (count > 1 && from + count < text.size() && text.at(from + count - 1).isHighSurrogate())
+      --count;
+    return count;
+  }
+
+  // A text longer than a record: as much as fits here, then continuation records that each start
+  // with the option byte 0x01.
+  void WriteSplit(const QString &text) {
+    if (MaxRecordDataSize - FBytesWritten < 5)  // the count, the option byte and one character
+      StartRecord(biff::CONTINUE);
+    FStream.WriteWord(quint16(text.size()));
+    FStream.WriteByte(0x01);
+    FBytesWritten += 3;
+    int done = CharsThatFit(text, 0);
+    WriteChars(text, 0, done);
+    while (done < text.size()) {
+      StartRecord(biff::CONTINUE);
+      FStream.WriteByte(0x01);
+      FBytesWritten = 1;
+      const int count = CharsThatFit(text, done);
+      WriteChars(text, done, count);
+      done += count;
+    }
+    FHoldsStrings = true;
+  }
+
+  TxlsStream &FStream;
+  qint64 FRecordStart = -1;
+  int FBytesWritten = 0;
+  bool FHoldsStrings = false;
+};
+
+}  // namespace
+
+quint32 TsstStrings::Hash(const QString &text) {
+  // FNV-1a over the UTF-16 code units, folded to 32 bits.
+  quint64 h = 0xcbf29ce484222325ull;
+  for (QChar c : text) {
+    h ^= c.unicode();
+    h *= 0x100000001b3ull;
+  }
+  return quint32(h ^ (h >> 32));
+}
+
+void TsstStrings::GrowTable() {
+  std::vector<quint32> table(FTable.empty() ? 1024 : 2 * FTable.size(), 0);
+  const size_t mask = table.size() - 1;
+  for (quint32 entry = 0; entry < FPlainList.size(); ++entry) {
+    size_t slot = FHashes[entry] & mask;
+    while (table[slot])
+      slot = (slot + 1) & mask;
+    table[slot] = entry + 1;
+  }
+  FTable.swap(table);
+}
+
+quint32 TsstStrings::AddString(const QString &text) {
+  ++FTotalCount;
+  if (2 * (FPlainList.size() + 1) > FTable.size())
+    GrowTable();
+  const quint32 hash = Hash(text);
+  const size_t mask = FTable.size() - 1;
+  size_t slot = hash & mask;
+  while (const quint32 held = FTable[slot]) {
+    if (FHashes[held - 1] == hash && FPlainList[held - 1] == text)
+      return held - 1;
+    slot = (slot + 1) & mask;
+  }
+  const quint32 index = quint32(FPlainList.size());
+  FPlainList.push_back(text);
+  FHashes.push_back(hash);
+  FTable[slot] = index + 1;
+  ++FUniqueCount;
+  return index;
+}
+
+void TsstStrings::Save(TxlsStream &stream) const {
+  TsstWriter writer(stream);
+  writer.StartSST(FTotalCount, FUniqueCount);
+  for (const QString &text : FPlainList)
+    writer.WriteEntry(text);
+  writer.Finish();
+}

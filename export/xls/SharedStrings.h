@@ -1,0 +1,32 @@
+#pragma once
+// The shared string table: every text of a LABELSST cell is stored once, indexed in first-use order,
+// and saved as one SST record with its CONTINUE records.
+
+#include <QString>
+#include <vector>
+
+class TxlsStream;
+
+class TsstStrings {
+public:
+  // The index of text, adding it when it is new. Only identical texts share an entry.
+  quint32 AddString(const QString &text);
+  // Writes SST and its CONTINUE records at the stream's position.
+  void Save(TxlsStream &stream) const;
+
+  quint32 TotalCount() const { return FTotalCount; }    // string references
+  quint32 UniqueCount() const { return FUniqueCount; }  // entries
+  const QString &Value(quint32 index) const { return FPlainList.at(index); }
+
+private:
+  // Looked up once per text cell: an open-addressing table of entry numbers with a hash that is
+  // cheap for the short texts of a table.
+  static quint32 Hash(const QString &text);
+  void GrowTable();
+
+  std::vector<QString> FPlainList;  // entries in first-use order
+  std::vector<quint32> FHashes;     // hash of each entry
+  std::vector<quint32> FTable;      // entry number + 1 per slot, 0 for a free slot
+  quint32 FTotalCount = 0;
+  quint32 FUniqueCount = 0;
+};

@@ -1,0 +1,604 @@
+#include "Worksheet.h"
+
+#include "ExporterXLS.h"
+#include "XLSMessages.h"
+#include "export/core/ExportError.h"
+#include "export/core/ExportFormats.h"
+#include "export/core/StringGrid.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+
+const QString General = QStringLiteral("General");
+const QChar Tab = QLatin1Char('\t');
+
+// The last row of a worksheet.
+constexpr int MaxRowIndex = 65535;
+// Header and footer lines fill at most this many columns.
+constexpr int MaxLineColumns = 256;
+// Strip bindings of row style s are numbered column + StripRowStep * s.
+constexpr int StripRowStep = 1000;
+
+// Function numbers of the aggregate formulas.
+quint16 AggregateFunction(TxlsAggregate aggregate) {
+  switch (aggregate) {
+  case aggSum: return 4;
+  case aggAvg: return 5;
+  case aggMin: return 6;
+  case aggMax: return 7;
+  case aggNone: break;
+  }
+  return 4;
+}
+
+// Days since 30 December 1899, with the time of day as the fraction.
+double DateTimeNumber(const QDateTime &value) {
+  return double(ZeroDate().daysTo(value.date())) + value.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Formats a date-time with the sheet's separators, leaving the process's settings as they were.
+QString FormatWithSeparators(const TExportFormats &formats, const QString &pattern, const QDateTime &value) {
+  const TFormatSettings saved = CurrentFormatSettings();
+  formats.ApplyParams();
+  const QString text = FormatDateTime(pattern, value);
+  CurrentFormatSettings() = saved;
+  return text;
+}
+
+}  // namespace
+
+// ================================================================================== TxlsSheetSettings
+
+TxlsFieldFormat &TxlsSheetSettings::AddFieldFormat(const QString &fieldName) {
+  FFieldFormats.emplace_back();
+  FFieldFormats.back().FieldName = fieldName;
+  return FFieldFormats.back();
+}
+
+TxlsCell &TxlsSheetSettings::AddBooleanCell(int col, int row, bool value) {
+  TxlsCell cell;
+  cell.Col = col;
+  cell.Row = row;
+  cell.CellType = ctBoolean;
+  cell.BooleanValue = value;
+  FCells.push_back(cell);
+  return FCells.back();
+}
+
+TxlsCell &TxlsSheetSettings::AddDateTimeCell(int col, int row, double value, const QString &format) {
+  TxlsCell cell;
+  cell.Col = col;
+  cell.Row = row;
+  cell.CellType = ctDateTime;
+  cell.DateTimeValue = value;
+  cell.DateTimeFormat = format;
+  FCells.push_back(cell);
+  return FCells.back();
+}
+
+TxlsCell &TxlsSheetSettings::AddNumericCell(int col, int row, double value) {
+  TxlsCell cell;
+  cell.Col = col;
+  cell.Row = row;
+  cell.CellType = ctNumeric;
+  cell.NumericValue = value;
+  FCells.push_back(cell);
+  return FCells.back();
+}
+
+TxlsCell &TxlsSheetSettings::AddStringCell(int col, int row, const QString &value) {
+  TxlsCell cell;
+  cell.Col = col;
+  cell.Row = row;
+  cell.CellType = ctString;
+  cell.StringValue = value;
+  FCells.push_back(cell);
+  return FCells.back();
+}
+
+TxlsMergedCell &TxlsSheetSettings::AddMergedCells(int firstCol, int firstRow, int lastCol, int lastRow) {
+  FMergedCells.push_back({firstRow, lastRow, firstCol, lastCol});
+  return FMergedCells.back();
+}
+
+// ========================================================================================= TxlsSheet
+
+TxlsSheet::TxlsSheet(int number) {
+  SetTitle(QStringLiteral("Sheet %1").arg(number));
+  SetOnlyVisibleFields(true);
+}
+
+TExposedSettings TxlsSheet::ExposedSettings() const {
+  TExposedSettings settings = TExporter::ExposedSettings();
+  settings << QStringLiteral("Header") << QStringLiteral("Footer") << QStringLiteral("AllowCaptions")
+           << QStringLiteral("Captions") << QStringLiteral("Formats") << QStringLiteral("UserFormats")
+           << QStringLiteral("ColumnsWidth") << QStringLiteral("AutoCalcColWidth");
+  return settings;
+}
+
+void TxlsSheet::LoadFromExporterXLS(const TExporterXLS &exporter) {
+  static_cast<TxlsSheetSettings &>(*this) = static_cast<const TxlsSheetSettings &>(exporter);
+  SetTitle(exporter.Options().SheetTitle());
+  SetExportSource(exporter.ExportSource());
+  SetStringGrid(exporter.StringGrid());
+  SetExportedFields(exporter.ExportedFields());
+  SetHeader(exporter.Header());
+  SetFooter(exporter.Footer());
+  SetCaptions(exporter.Captions());
+  SetAllowCaptions(exporter.AllowCaptions());
+  SetFormats(exporter.Formats());
+  SetUserFormats(exporter.UserFormats());
+  SetColumnsWidth(exporter.ColumnsWidth());
+  SetCurrentRecordOnly(exporter.CurrentRecordOnly());
+  SetGoToFirstRecord(exporter.GoToFirstRecord());
+  SetExportRecCount(exporter.ExportRecCount());
+  SetSkipRecCount(exporter.SkipRecCount());
+  SetOnlyVisibleFields(exporter.OnlyVisibleFields());
+  SetAutoCalcStrType(exporter.AutoCalcStrType());
+  SetAutoCalcColWidth(exporter.AutoCalcColWidth());
+  SetCaptionRow(exporter.CaptionRow());
+}
+
+void TxlsSheet::SaveToExporterXLS(TExporterXLS &exporter) const {
+  static_cast<TxlsSheetSettings &>(exporter) = static_cast<const TxlsSheetSettings &>(*this);
+  exporter.Options().SetSheetTitle(Title());
+  exporter.SetExportSource(ExportSource());
+  exporter.SetStringGrid(StringGrid());
+  exporter.SetExportedFields(ExportedFields());
+  exporter.SetHeader(Header());
+  exporter.SetFooter(Footer());
+  exporter.SetCaptions(Captions());
+  exporter.SetAllowCaptions(AllowCaptions());
+  exporter.SetFormats(Formats());
+  exporter.SetUserFormats(UserFormats());
+  exporter.SetColumnsWidth(ColumnsWidth());
+  exporter.SetCurrentRecordOnly(CurrentRecordOnly());
+  exporter.SetGoToFirstRecord(GoToFirstRecord());
+  exporter.SetExportRecCount(ExportRecCount());
+  exporter.SetSkipRecCount(SkipRecCount());
+  exporter.SetOnlyVisibleFields(OnlyVisibleFields());
+  exporter.SetAutoCalcStrType(AutoCalcStrType());
+  exporter.SetAutoCalcColWidth(AutoCalcColWidth());
+  exporter.SetCaptionRow(CaptionRow());
+}
+
+void TxlsSheet::NextSheetRecord() {
+  ++FRecordCounter;
+  IStringGrid *grid = StringGrid();
+  if (ExportSource() == esStringGrid && grid && grid->Row() < grid->RowCount() - 1)
+    grid->SetRow(grid->Row() + 1);
+}
+
+bool TxlsSheet::SheetAtEnd() const {
+  if (ExportSource() == esStringGrid)
+    return FRecordCounter >= RecordLimit();
+  return true;
+}
+
+TxlsWorkbook &TxlsSheet::Workbook() const { return FOwner->Workbook(); }
+TBIFFWriter &TxlsSheet::Writer() const { return FOwner->Workbook().Writer(); }
+
+int TxlsSheet::RegisterFormat(const QString &S, const TxlsFormat *F) {
+  return Workbook().RegisterFormat(S, F, Options().DataFormat.Font);
+}
+
+const TxlsFieldFormat *TxlsSheet::FieldFormatOf(const QString &columnName, bool withAggregate) const {
+  for (const TxlsFieldFormat &item : FieldFormats())
+    if (item.FieldName.compare(columnName, Qt::CaseInsensitive) == 0 &&
+        (!withAggregate || item.Aggregate != aggNone))
+      return &item;
+  return nullptr;
+}
+
+void TxlsSheet::CheckCell(int row, int col) {
+  // A row number beyond the last would wrap around to the top rows of the sheet.
+  if (row > MaxRowIndex)
+    throw EExportError(XLSMessage(STooManyRows));
+  Workbook().BoundSheets().CheckCell(FSheetIndex, row, col);
+}
+
+void TxlsSheet::WriteLabel(int row, int col, int xf, const QString &text) {
+  CheckCell(row, col);
+  Writer().WriteLabelSST(quint16(row), quint16(col), quint16(xf), Workbook().SSTStrings().AddString(text));
+}
+
+void TxlsSheet::MeasureText(int i, const QString &text, int xf) {
+  if (!AutoCalcColWidth() || i < 0 || i >= int(FColWidthList.size()))
+    return;
+  const TxlsFont *font = Workbook().XFFont(xf);
+  const TxlsFont arial10;
+  const int pixels = FOwner->TextMeasure()(text + QLatin1Char('0'), font ? *font : arial10);
+  const int needed = int(std::ceil(double(pixels) / ZeroWidth()));
+  FColWidthList[i] = qMax(FColWidthList[i], needed);
+}
+
+// ----------------------------------------------------------------------------------- PrepareSheet
+
+void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
+  FOwner = &owner;
+  FSheetIndex = sheetIndex;
+  FZeroWidth = qMax(1, owner.TextMeasure()(QStringLiteral("0"), TxlsFont()));
+  FCurrentRow = 0;
+  FTotalCols = 0;
+  FRecordCounter = 0;
+  Columns().Fill();
+  ExportRow().Clear();
+  for (int i = 0; i < Columns().Count(); ++i)
+    ExportRow().Add(Columns()[i].Name, i);
+  ExportRow().BuildIndex();
+
+  const TExportFormats &formats = owner.Formats();
+  for (const QString &format : {formats.CurrencyFormat(), formats.DateTimeFormat(), formats.FloatFormat(),
+                                formats.IntegerFormat(), formats.TimeFormat()})
+    RegisterFormat(format, nullptr);
+
+  TxlsWorkbook &workbook = Workbook();
+  const int styles = int(StripStyles().size());
+  if (StripType() == ssCol && styles > 0) {
+    for (int i = 0; i < Columns().Count(); ++i)
+      workbook.BindColRow(sheetIndex, i, RegisterFormat(Columns()[i].Format, &StripStyles()[i % styles]));
+  } else if (StripType() == ssRow && styles > 0) {
+    for (int s = 0; s < styles; ++s)
+      for (int i = 0; i < Columns().Count(); ++i)
+        workbook.BindColRow(sheetIndex, i + StripRowStep * s, RegisterFormat(Columns()[i].Format, &StripStyles()[s]));
+  } else {
+    for (int i = 0; i < Columns().Count(); ++i) {
+      const TExportColumn &column = Columns()[i];
+      const int xf = RegisterFormat(column.Format, FieldFormatOf(column.Name, false));
+      if (xf != DefaultCellXF && workbook.FieldXF(sheetIndex, column.Name) < 0)
+        workbook.BindField(sheetIndex, column.Name, xf);
+    }
+  }
+  // The bindings stay as they are for the whole sheet: look each column's up once.
+  FColumnXF.clear();
+  for (int i = 0; i < Columns().Count(); ++i) {
+    const int xf = workbook.FieldXF(sheetIndex, Columns()[i].Name);
+    FColumnXF.push_back(xf < 0 ? DefaultCellXF : xf);
+  }
+
+  FColWidthList.clear();
+  for (int i = 0; i < Columns().Count(); ++i)
+    FColWidthList.push_back(Columns()[i].Width);
+  FTotalCols = Columns().Count() + StartDataCol();
+  FSubAggColumn = SubAggControlColumn().isEmpty() ? -1 : Columns().IndexOfName(SubAggControlColumn());
+  FPreviousColumnValue.clear();
+  FNULLString = Formats().NULLString();
+  FBooleanTrue = Formats().BooleanTrue();
+  FSubAggStartRow = 0;
+  FSubAggregates.clear();
+}
+
+// -------------------------------------------------------------------------------- WriteSheetStart
+
+void TxlsSheet::WriteSheetStart() {
+  TxlsWorkbook &workbook = Workbook();
+  TBIFFWriter &w = Writer();
+  // A sheet needs a name: a definition without a title is named as a new one would be.
+  const QString title = Title().isEmpty() ? QStringLiteral("Sheet %1").arg(FSheetIndex + 1) : Title();
+  workbook.BoundSheets().Add(FSheetIndex, title, workbook.Stream().Position());
+
+  w.WriteBOF(BOFWorksheet);
+  w.WriteWordRecord(biff::CALCMODE, 1);
+  w.WriteWordRecord(biff::CALCCOUNT, 100);
+  w.WriteWordRecord(biff::REFMODE, 1);
+  w.WriteWordRecord(biff::ITERATION, 0);
+  w.WriteDelta();
+  w.WriteWordRecord(biff::SAVERECALC, 1);
+  w.WriteWordRecord(biff::PRINTHEADERS, 0);
+  w.WriteWordRecord(biff::PRINTGRIDLINES, 0);
+  w.WriteWordRecord(biff::GRIDSET, 1);
+  w.WriteGuts();
+  w.WriteWordRecord(biff::DEFCOLWIDTH, quint16(DefColWidth()));
+  w.WriteDefaultRowHeight(quint16(std::trunc(DefRowHeight() * 20)));
+  w.WriteWordRecord(biff::WSBOOL, 0x04C1);
+  w.WriteHeader(Options().PageHeader);
+  w.WriteFooter(Options().PageFooter);
+  w.WriteWordRecord(biff::HCENTER, 0);
+  w.WriteWordRecord(biff::VCENTER, 0);
+
+  FColInfoPosition = workbook.Stream().Position();
+  const double zero = ZeroWidth();
+  for (int i = 0; i < Columns().Count(); ++i) {
+    // Rounded to the nearest integer, halves to even.
+    const double width = std::nearbyint((Columns()[i].Width + 1 + 1 / zero) * 256);
+    w.WriteColInfo(quint16(StartDataCol() + i), quint16(qMin(65535.0, qMax(0.0, width))));
+  }
+
+  workbook.BoundSheets().Find(FSheetIndex)->FDimensionPos = workbook.Stream().Position();
+  w.WriteDimensions(0, 0, 0, 0);
+}
+
+// ------------------------------------------------------------------------ header and footer lines
+
+void TxlsSheet::WriteTextRows(const QStringList &lines, int rows, const TxlsFormat &lineFormat, bool header) {
+  const int count = rows != 0 ? rows : int(lines.size());
+  const auto &event = header ? FOwner->OnGetHeaderParams : FOwner->OnGetFooterParams;
+  for (int line = 0; line < count; ++line) {
+    QString text = lines.value(line);
+    if (!text.isEmpty() && !text.endsWith(Tab))
+      text += Tab;
+    const QStringList parts = text.split(Tab);
+    for (int c = 0; c < MaxLineColumns; ++c) {
+      QString cell = parts.value(c);
+      TxlsFormat format = lineFormat;
+      if (event)
+        event(this, FSheetIndex, c, FCurrentRow, format, cell);
+      if (!cell.isEmpty())
+        WriteLabel(FCurrentRow, c, RegisterFormat(General, &format), cell);
+    }
+    ++FCurrentRow;
+  }
+}
+
+void TxlsSheet::WriteHeaderRows() {
+  FOwner->SetExportStage(esHeader);
+  WriteTextRows(Header(), HeaderRows(), Options().HeaderFormat, true);
+}
+
+void TxlsSheet::WriteFooterRows() {
+  FOwner->SetExportStage(esFooter);
+  WriteTextRows(Footer(), FooterRows(), Options().FooterFormat, false);
+}
+
+void TxlsSheet::WriteBeforeDataCells() {
+  if (StartDataCol() == 0 || !FOwner->OnGetBeforeDataParams)
+    return;
+  for (int c = 0; c < StartDataCol(); ++c) {
+    TxlsFormat format = Options().DataFormat;
+    QString text;
+    FOwner->OnGetBeforeDataParams(this, FSheetIndex, c, FCurrentRow, format, text);
+    if (!text.isEmpty())
+      WriteLabel(FCurrentRow, c, RegisterFormat(General, &format), text);
+  }
+}
+
+// --------------------------------------------------------------------------------- the caption row
+
+void TxlsSheet::WriteCaptionRow() {
+  FOwner->SetExportStage(esCaption);
+  WriteBeforeDataCells();
+  for (int i = 0; i < Columns().Count(); ++i) {
+    TxlsFormat format = Options().CaptionsFormat;
+    QString caption = ColumnCaption(i);
+    const int col = StartDataCol() + i;
+    if (FOwner->OnGetCaptionParams)
+      FOwner->OnGetCaptionParams(this, FSheetIndex, col, format, caption);
+    if (caption.isEmpty())
+      continue;
+    const int xf = IsDefaultFormat(format) ? DefaultCellXF : RegisterFormat(General, &format);
+    WriteLabel(FCurrentRow, col, xf, caption);
+    MeasureText(i, caption, xf);
+  }
+  ++FCurrentRow;
+}
+
+// ------------------------------------------------------------------------------------- data rows
+
+void TxlsSheet::FetchRow() {
+  // The values of the record, entry i being column i's.
+  TExportRow &row = ExportRow();
+  for (int i = 0; i < Columns().Count(); ++i) {
+    TExportCol &entry = row[i];
+    Columns().ReadValue(i, entry.Value, entry.Data);
+    if (OnGetExportText)
+      OnGetExportText(this, i, entry.Value);
+  }
+  if (FSubAggColumn < 0)
+    return;
+  const QString value = ExportRow()[FSubAggColumn].Value;
+  if (FRecordCounter == 0) {
+    FSubAggStartRow = FCurrentRow;
+  } else if (value != FPreviousColumnValue) {
+    FSubAggregates.emplace_back(FSubAggStartRow, FCurrentRow);
+    ++FCurrentRow;  // the row of the finished group's formulas
+    FSubAggStartRow = FCurrentRow;
+  }
+  FPreviousColumnValue = value;
+}
+
+int TxlsSheet::ColumnDataXF(int i) {
+  int xf = FColumnXF[i];
+  TxlsWorkbook &workbook = Workbook();
+  const int styles = int(StripStyles().size());
+  if (xf == DefaultCellXF && styles > 0 && workbook.HasColRowBindings(FSheetIndex)) {
+    const int number = StripType() == ssRow ? i + StripRowStep * (FRecordCounter % styles) : i;
+    const int bound = workbook.ColRowXF(FSheetIndex, number);
+    xf = bound < 0 ? DefaultCellXF : bound;
+  }
+  if (FOwner->OnGetDataParams) {
+    TxlsFormat format = xf == DefaultCellXF ? Options().DataFormat : workbook.CellFormat(xf, Options().DataFormat.Font);
+    QString formatText = workbook.XFFormatString(xf);
+    FOwner->OnGetDataParams(this, FSheetIndex, StartDataCol() + i, FCurrentRow, format, formatText);
+    if (formatText.isEmpty())
+      formatText = Columns()[i].Format;
+    xf = RegisterFormat(formatText, &format);
+  }
+  return xf;
+}
+
+void TxlsSheet::WriteDataCell(int i, int row, int col, int xf, const QString &text) {
+  TBIFFWriter &w = Writer();
+  CheckCell(row, col);
+  if (text.isEmpty()) {
+    w.WriteBlank(quint16(row), quint16(col), quint16(xf));
+    return;
+  }
+  if (text == FNULLString) {
+    WriteLabel(row, col, xf, text);
+    return;
+  }
+  const TExportColumn &column = Columns()[i];
+  const QVariant &data = ExportRow()[i].Data;
+  switch (column.ColType) {
+  case ectString:
+  case ectUnknown:
+    WriteLabel(row, col, xf, text);
+    break;
+  case ectBoolean:
+    w.WriteBoolErr(quint16(row), quint16(col), quint16(xf), text.compare(FBooleanTrue, Qt::CaseInsensitive) == 0);
+    break;
+  case ectInteger:
+  case ectBigint:
+  case ectFloat:
+  case ectCurrency: {
+    bool ok = false;
+    const double value = data.isValid() ? data.toDouble(&ok) : 0;
+    w.WriteNumber(quint16(row), quint16(col), quint16(xf), ok ? value : 0);
+    break;
+  }
+  case ectDate:
+  case ectTime:
+  case ectDateTime: {
+    const QDateTime value = data.toDateTime();
+    if (!data.isValid() || !value.isValid()) {
+      WriteLabel(row, col, xf, text);  // the text did not convert: it is kept as it is
+      break;
+    }
+    const double v = DateTimeNumber(value);
+    if (v > 1 && !column.Format.contains(QLatin1String(".zzz")))
+      // The 1900 date system counts 29 February 1900, which never was: days before it are one less.
+      w.WriteNumber(quint16(row), quint16(col), quint16(xf), v > 60 ? v : v - 1);
+    else
+      WriteLabel(row, col, xf, FormatWithSeparators(Formats(), column.Format, value));
+    break;
+  }
+  }
+}
+
+void TxlsSheet::WriteDataRow() {
+  FOwner->SetExportStage(esData);
+  WriteBeforeDataCells();
+  const bool textEvents = FOwner->OnGetExportText || FOwner->OnAdvancedGetExportText;
+  for (int i = 0; i < Columns().Count(); ++i) {
+    const QString &value = ExportRow()[i].Value;
+    QString changed;
+    if (textEvents) {
+      changed = value;
+      if (FOwner->OnGetExportText)
+        FOwner->OnGetExportText(this, i, changed);
+      if (FOwner->OnAdvancedGetExportText)
+        FOwner->OnAdvancedGetExportText(this, FSheetIndex, i, changed);
+    }
+    const QString &text = textEvents ? changed : value;
+    const int xf = ColumnDataXF(i);
+    WriteDataCell(i, FCurrentRow, StartDataCol() + i, xf, text);
+    MeasureText(i, text, xf);
+  }
+  ++FCurrentRow;
+}
+
+// --------------------------------------------------------------------------------- aggregate row
+
+void TxlsSheet::WriteAggregateRow() {
+  FOwner->SetExportStage(esAggregate);
+  bool anyAggregate = false;
+  for (const TxlsFieldFormat &item : FieldFormats())
+    anyAggregate = anyAggregate || item.Aggregate != aggNone;
+  if (!anyAggregate)
+    return;
+
+  int headerLines = int(Header().size());
+  if (HeaderRows() != 0 && HeaderRows() < headerLines)
+    headerLines = HeaderRows();
+  const int firstDataRow = headerLines + (AllowCaptions() ? 1 : 0);
+  const int areaStart = FSubAggColumn >= 0 && FRecordCounter > 0 ? FSubAggStartRow : firstDataRow;
+  const int areaEnd = qMax(areaStart, FCurrentRow - 1);
+
+  bool written = false;
+  for (int i = 0; i < Columns().Count(); ++i) {
+    const TExportColumn &column = Columns()[i];
+    const int col = StartDataCol() + i;
+    const TxlsFieldFormat *item = FieldFormatOf(column.Name, true);
+    TxlsFormat format = Options().AggregateFormat;
+    QString formatText = column.Format.isEmpty() ? General : column.Format;
+    QString value;
+    if (FOwner->OnGetAggregateParams)
+      FOwner->OnGetAggregateParams(this, FSheetIndex, col, format, formatText, value);
+    const bool plain = formatText == General && IsDefaultFormat(format);
+    if (item) {
+      const int xf = plain ? DefaultCellXF : RegisterFormat(formatText, &format);
+      const quint16 function = AggregateFunction(item->Aggregate);
+      for (const auto &group : FSubAggregates) {
+        CheckCell(group.second, col);
+        Writer().WriteFormula(quint16(group.second), quint16(col), quint16(xf), quint16(group.first),
+                              quint16(qMax(group.first, group.second - 1)), function);
+      }
+      CheckCell(FCurrentRow, col);
+      Writer().WriteFormula(quint16(FCurrentRow), quint16(col), quint16(xf), quint16(areaStart),
+                            quint16(areaEnd), function);
+      written = true;
+    } else if (!value.isEmpty()) {
+      const int xf = plain ? DefaultCellXF : RegisterFormat(formatText, &format);
+      WriteLabel(FCurrentRow, col, xf, value);
+      MeasureText(i, value, xf);
+      written = true;
+    }
+  }
+  if (written)
+    ++FCurrentRow;
+}
+
+void TxlsSheet::RewriteColumnWidths() {
+  TxlsStream &stream = Workbook().Stream();
+  const qint64 end = stream.Position();
+  for (int i = 0; i < int(FColWidthList.size()); ++i) {
+    stream.Seek(FColInfoPosition + 15 * i + 8);
+    stream.WriteWord(quint16(FColWidthList[i] * 256));
+  }
+  stream.Seek(end);
+}
+
+// ------------------------------------------------------------------------------------ WriteSheetEnd
+
+void TxlsSheet::WriteFreeCells() {
+  TBIFFWriter &w = Writer();
+  for (const TxlsCell &cell : Cells()) {
+    if (cell.Col == 0 || cell.Row == 0)
+      continue;
+    const int row = cell.Row - 1;
+    const int col = cell.Col - 1;
+    // Counted in the used range, so that DIMENSIONS covers every cell of the sheet.
+    CheckCell(row, col);
+    switch (cell.CellType) {
+    case ctBoolean:
+      w.WriteBoolErr(quint16(row), quint16(col), quint16(RegisterFormat(General, &cell.Format)), cell.BooleanValue);
+      break;
+    case ctDateTime:
+      w.WriteNumber(quint16(row), quint16(col), quint16(RegisterFormat(cell.DateTimeFormat, &cell.Format)),
+                    cell.DateTimeValue);
+      break;
+    case ctNumeric:
+      w.WriteNumber(quint16(row), quint16(col), quint16(RegisterFormat(cell.NumericFormat, &cell.Format)),
+                    cell.NumericValue);
+      break;
+    case ctString: {
+      const int xf = RegisterFormat(General, &cell.Format);
+      if (cell.StringValue.isEmpty())
+        w.WriteBlank(quint16(row), quint16(col), quint16(xf));
+      else
+        WriteLabel(row, col, xf, cell.StringValue);
+      break;
+    }
+    }
+  }
+}
+
+void TxlsSheet::WriteMergedCellsRecord() {
+  std::vector<TbiffCellRange> ranges;
+  for (const TxlsMergedCell &m : MergedCells())
+    if (m.FirstRow && m.LastRow && m.FirstCol && m.LastCol)
+      ranges.push_back({quint16(m.FirstRow - 1), quint16(m.LastRow - 1), quint16(m.FirstCol - 1),
+                        quint16(m.LastCol - 1)});
+  if (!ranges.empty())
+    Writer().WriteMergedCells(ranges);
+}
+
+void TxlsSheet::WriteSheetEnd() {
+  WriteFreeCells();
+  WriteMergedCellsRecord();
+  Writer().WriteWindow2();
+  Writer().WriteSelection();
+  Writer().WriteEOF();
+}

@@ -1,0 +1,36 @@
+#include "XLSMessages.h"
+
+#include "export/core/ExportLocale.h"
+
+#include <QStringList>
+
+namespace {
+
+QString BuiltInText(int id) {
+  switch (id) {
+  case SResultFileNotPresent: return QStringLiteral("Result file name not present");
+  case SSheetDefineWithError: return QStringLiteral("Sheet %s define with error: %s");
+  case STooManyRows:
+    return QStringLiteral("Export is aborted. The number of lines in the Excel sheet cannot exceed 65536.");
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString XLSMessage(int id, const QStringList &args) {
+  QString pattern = TExportLocale::Instance().LoadStr(id);
+  if (pattern.isEmpty())
+    pattern = BuiltInText(id);
+  // Filled in by hand so that a "%" inside an argument stays as it is.
+  QString result;
+  int from = 0;
+  for (const QString &arg : args) {
+    const int at = pattern.indexOf(QLatin1String("%s"), from);
+    if (at < 0)
+      break;
+    result += pattern.mid(from, at - from) + arg;
+    from = at + 2;
+  }
+  return result + pattern.mid(from);
+}

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Workbooks written by zuduvaro-export --format xls, read back by independent readers: olefile (the
+compound file holds exactly one stream, "Workbook"), xlrd (sheet name, every cell text, the bold
+caption row) and LibreOffice (headless conversion to CSV gives exactly the grid's texts, and to ODS
+keeps the sheet name and the bold captions).
+
+Run: test_xls_readers.py --exe PATH/zuduvaro-export [unittest arguments]
+"""
+import csv
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+import olefile
+import xlrd
+from lxml import etree
+
+EXE = None
+ROW_LIMIT_MESSAGE = "Export is aborted. The number of lines in the Excel sheet cannot exceed 65536."
+CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1"  # comma, double quote, UTF-8, from line 1
+
+
+def captions():
+    return ["KENO"] + ["%d. číslo" % c for c in range(1, 11)]
+
+
+def ticket_rows(count):
+    return [["Pole %d" % r] + [str((r * 7 + c * 13) % 70 + 1) for c in range(1, 11)] for r in range(1, count + 1)]
+
+
+def long_text(length):
+    letters = "Příliš žluťoučký kůň úpěl ďábelské ódy. "
+    return (letters * (length // len(letters) + 1))[:length]
+
+
+# name: the grid (row 0 the captions) and the sheet name.
+GRIDS = {
+    "empty": ([captions(), [""] * 11], "Keno"),
+    "rows101": ([captions()] + ticket_rows(100), "Šťastných 10"),
+    "long": ([["Text", "Délka", "Další"],
+              [long_text(4111), "4111", "a, \"quoted\" one"],
+              [long_text(9000), "9000", "line\nbreak"],
+              ["x", long_text(4110), "😀 " * 3000],
+              ["", "", "Sportka"]], "Dlouhé texty"),
+}
+
+
+def csv_bytes(rows):
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+    return out.getvalue().encode("utf-8")
+
+
+def trimmed(rows):
+    """Rows without trailing empty cells, and without trailing empty rows: what a spreadsheet's
+    used area gives back."""
+    rows = [list(r) for r in rows]
+    for r in rows:
+        while r and r[-1] == "":
+            r.pop()
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
+
+
+def run(args):
+    return subprocess.run([EXE] + args, capture_output=True)
+
+
+def convert(paths, target, outdir):
+    """Converts files with one headless LibreOffice, in a profile of its own (works as root, in CI)."""
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if not soffice:
+        raise AssertionError("LibreOffice (soffice) is missing: tools/install-deps.sh installs it")
+    profile = tempfile.mkdtemp(prefix="lo-profile-")
+    try:
+        result = subprocess.run([soffice, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+                                 "--convert-to", target, "--outdir", outdir] + paths,
+                                capture_output=True, timeout=600, stdin=subprocess.DEVNULL)
+        if result.returncode != 0:
+            raise AssertionError("soffice failed: %r" % result.stderr)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+class XlsReaders(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls.tmp.name
+        cls.grids = dict(GRIDS)
+        # The largest sheet: 65,535 records below the caption row.
+        cls.grids["rows65535"] = ([captions()] + ticket_rows(65535), "Keno")
+        cls.files = {}
+        for name, (rows, title) in cls.grids.items():
+            source = os.path.join(cls.dir, name + ".csv")
+            with open(source, "wb") as f:
+                f.write(csv_bytes(rows))
+            target = os.path.join(cls.dir, name + ".xls")
+            result = run(["--format", "xls", "--name", title, source, target])
+            if result.returncode != 0:
+                raise AssertionError("%s: %r" % (name, result.stderr))
+            cls.files[name] = target
+        # A ticket table filled by the game's own drawing routines, as the window's button saves it.
+        cls.files["sportka"] = os.path.join(cls.dir, "sportka.xls")
+        result = run(["--format", "xls", "--game", "sportka", "--fields", "12", "--seed", "9", cls.files["sportka"]])
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        cls.csv_dir = os.path.join(cls.dir, "csv")
+        convert([cls.files[n] for n in cls.grids], CSV_FILTER, cls.csv_dir)
+        cls.ods_dir = os.path.join(cls.dir, "ods")
+        convert([cls.files["sportka"]], "ods", cls.ods_dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_olefile_sees_exactly_one_stream_workbook(self):
+        for name, path in self.files.items():
+            with self.subTest(name=name):
+                self.assertTrue(olefile.isOleFile(path))
+                with olefile.OleFileIO(path) as ole:
+                    self.assertEqual(ole.listdir(streams=True, storages=True), [["Workbook"]])
+                    data = ole.openstream("Workbook").read()
+                    self.assertEqual(len(data), ole.get_size("Workbook"))
+                    self.assertEqual(data[:4], b"\x09\x08\x10\x00")  # BOF of the globals
+                    # Small workbooks live in the mini stream, the largest needs DIFAT sectors.
+                    if name == "empty":
+                        self.assertLess(len(data), 4096)
+                    if name == "rows65535":
+                        self.assertGreater(ole.num_difat_sectors, 0)
+
+    def test_xlrd_reads_the_sheet_name_and_every_cell_text(self):
+        for name, (rows, title) in self.grids.items():
+            with self.subTest(name=name):
+                # With formatting information xlrd also counts the empty (BLANK) cells.
+                book = xlrd.open_workbook(self.files[name], formatting_info=True)
+                self.assertEqual(book.sheet_names(), [title])
+                sheet = book.sheet_by_index(0)
+                self.assertEqual((sheet.nrows, sheet.ncols), (len(rows), max(len(r) for r in rows)))
+                for r, row in enumerate(rows):
+                    self.assertEqual(sheet.row_values(r), row, "row %d" % r)
+                    # Every non-empty cell is text, never a number.
+                    for c, text in enumerate(row):
+                        if text:
+                            self.assertEqual(sheet.cell_type(r, c), xlrd.XL_CELL_TEXT)
+
+    def test_xlrd_sees_the_caption_row_in_bold(self):
+        book = xlrd.open_workbook(self.files["sportka"], formatting_info=True)
+        self.assertEqual(book.sheet_names(), ["Sportka"])
+        sheet = book.sheet_by_index(0)
+        self.assertEqual(sheet.nrows, 13)
+        self.assertEqual(sheet.cell_value(0, 0), "Sportka")
+        self.assertEqual([sheet.cell_value(r, 0) for r in range(1, 13)], ["Pole %d" % r for r in range(1, 13)])
+
+        def weight(r, c):
+            return book.font_list[book.xf_list[sheet.cell_xf_index(r, c)].font_index].weight
+
+        self.assertEqual({weight(0, c) for c in range(7)}, {700})
+        self.assertEqual({weight(r, c) for r in range(1, 13) for c in range(11)}, {400})
+
+    def test_libreoffice_converts_to_csv_with_exactly_the_grids_texts(self):
+        for name, (rows, _) in self.grids.items():
+            with self.subTest(name=name):
+                with open(os.path.join(self.csv_dir, name + ".csv"), encoding="utf-8", newline="") as f:
+                    converted = list(csv.reader(f))
+                self.assertEqual(trimmed(converted), trimmed(rows))
+
+    def test_libreoffice_keeps_the_sheet_name_and_the_bold_captions(self):
+        with zipfile.ZipFile(os.path.join(self.ods_dir, "sportka.ods")) as ods:
+            content = etree.fromstring(ods.read("content.xml"))
+        ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+              "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+              "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+              "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+        tables = content.findall(".//table:table", ns)
+        self.assertEqual([t.get("{%s}name" % ns["table"]) for t in tables], ["Sportka"])
+        bold_styles = {s.get("{%s}name" % ns["style"]) for s in content.iterfind(".//style:style", ns)
+                       if s.find("style:text-properties[@fo:font-weight='bold']", ns) is not None}
+        first_row = tables[0].find("table:table-row", ns)
+        cells = [c for c in first_row.findall("table:table-cell", ns) if c.find("text:p", ns) is not None]
+        self.assertEqual(cells[0].find("text:p", ns).text, "Sportka")
+        self.assertTrue(all(c.get("{%s}style-name" % ns["table"]) in bold_styles for c in cells))
+
+
+class RowLimit(unittest.TestCase):
+    def test_65536_records_fail_with_the_message_and_leave_no_file(self):
+        with tempfile.TemporaryDirectory() as d:
+            source = os.path.join(d, "over.csv")
+            with open(source, "wb") as f:
+                f.write(csv_bytes([captions()] + ticket_rows(65536)))
+            for target, old in ((os.path.join(d, "new.xls"), None), (os.path.join(d, "old.xls"), b"old content")):
+                if old is not None:
+                    with open(target, "wb") as f:
+                        f.write(old)
+                result = run(["--format", "xls", "--name", "Keno", source, target])
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode("utf-8").strip(), ROW_LIMIT_MESSAGE)
+                if old is None:
+                    self.assertFalse(os.path.exists(target))
+                else:
+                    with open(target, "rb") as f:
+                        self.assertEqual(f.read(), old)
+            self.assertEqual(sorted(os.listdir(d)), ["old.xls", "over.csv"])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3 or sys.argv[1] != "--exe":
+        sys.exit("usage: test_xls_readers.py --exe PATH [unittest arguments]")
+    EXE = sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
