@@ -223,7 +223,13 @@ QString TBaseArchiveClass::TempPath() const { return FTempDir ? FTempDir->path()
 
 void TBaseArchiveClass::CreateTempFolder() {
   DeleteTempFolder();
-  auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + ScratchFolderTemplate);
+  // An unusable temporary location (TMPDIR naming a missing folder) reads as an empty path.
+  const QString location = QDir::tempPath();
+  if (location.isEmpty())
+    throw EExportError(QStringLiteral("Cannot create a temporary folder: the system's temporary location \"%1\" "
+                                      "does not exist")
+                           .arg(QString::fromLocal8Bit(qgetenv("TMPDIR"))));
+  auto dir = std::make_unique<QTemporaryDir>(location + QLatin1Char('/') + ScratchFolderTemplate);
   if (!dir->isValid())
     throw EExportError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2")
                            .arg(Native(QDir::tempPath()), dir->errorString()));
