@@ -242,8 +242,10 @@ void TDocxFileMaker::PrepareExport() {
   FExportWriter = std::make_unique<TXMLWriter>(FExportStream.get());
   TXMLWriter &w = *FExportWriter;
   w.CreateProcessingInstruction(QStringLiteral("1.0"), QStringLiteral("UTF-8"), QStringLiteral("yes"));
-  w.BeginNode("w:document", {"xmlns:ve", "xmlns:o", "xmlns:r", "xmlns:m", "xmlns:v", "xmlns:wp", "xmlns:w10", "xmlns:w"},
-              {NsMarkupCompatibility, NsOffice, NsRelationships, NsMath, NsVml, NsWordDrawing, NsWord10, NsWordMain});
+  w.BeginNode("w:document",
+              {"xmlns:ve", "xmlns:o", "xmlns:o12", "xmlns:r", "xmlns:m", "xmlns:v", "xmlns:wp", "xmlns:w10", "xmlns:w"},
+              {NsMarkupCompatibility, NsOffice, NsO12, NsRelationships, NsMath, NsVml, NsWordDrawing, NsWord10,
+               NsWordMain});
   w.BeginNode("w:body");
   w.BeginNode("w:tbl");
   w.BeginNode("w:tblPr");
