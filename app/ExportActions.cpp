@@ -3,6 +3,9 @@
 #include "export/core/ExportError.h"
 #include "export/core/StringGrid.h"
 #include "export/html/ExporterHTML.h"
+#include "export/office/ExporterDocx.h"
+#include "export/office/ExporterODS.h"
+#include "export/office/ExporterODT.h"
 #include "export/xml/ExporterXML.h"
 
 namespace {
@@ -41,6 +44,61 @@ std::unique_ptr<TExporterText> CreateExportHTML() {
   return exporter;
 }
 
+// The fonts of the office exporters are stored with a height of 13 pixels (10 points).
+constexpr int OfficeFontHeight = 13;
+
+std::unique_ptr<TExporterText> CreateExportODS() {
+  auto exporter = std::make_unique<TExporterODS>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetSheetName(QStringLiteral("Sheet1"));
+  TExportODSOptions &options = exporter->ODSOptions();
+  for (TODSCellParagraphStyle *style :
+       {&options.HeaderStyle, &options.FooterStyle, &options.CaptionRowStyle, &options.DataStyle}) {
+    style->Font.Name = QStringLiteral("Arial");
+    style->Font.SetHeightInPixels(OfficeFontHeight);
+    style->Font.Color = clBlack;
+  }
+  return exporter;
+}
+
+std::unique_ptr<TExporterText> CreateExportODT() {
+  auto exporter = std::make_unique<TExporterODT>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetTableName(QStringLiteral("Table1"));
+  TExportODTOptions &options = exporter->ODTOptions();
+  for (TODTParagraphStyle *style : {static_cast<TODTParagraphStyle *>(&options.HeaderStyle),
+                                    static_cast<TODTParagraphStyle *>(&options.FooterStyle),
+                                    static_cast<TODTParagraphStyle *>(&options.CaptionRowStyle),
+                                    static_cast<TODTParagraphStyle *>(&options.DataStyle)}) {
+    style->Font.Name = QStringLiteral("Arial");
+    style->Font.SetHeightInPixels(OfficeFontHeight);
+    style->Font.Color = clBlack;
+    style->Alignment = taODFCenter;
+  }
+  options.Border.BorderStyle = bsODFSolid;
+  return exporter;
+}
+
+std::unique_ptr<TExporterText> CreateExportDOC() {
+  auto exporter = std::make_unique<TExporterDocx>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetOnlyVisibleFields(true);
+  TExporterDocxOptions &options = exporter->DocxOptions();
+  // Calibri of 15 pixels: 11 points.
+  for (TDocxCellStyle *style : {&options.HeaderStyle, &options.CaptionRowStyle, &options.DataStyle}) {
+    style->Font.Name = QStringLiteral("Calibri");
+    style->Font.SetHeightInPixels(15);
+    style->Alignment = caCenter;
+  }
+  options.FooterStyle.Font.Name = QStringLiteral("Calibri");
+  options.FooterStyle.Font.SetHeightInPixels(15);
+  options.FooterStyle.Alignment = caLeft;
+  options.StripStyleType = ssColumn;  // with no strips: every cell keeps the data style
+  options.UseBorder = true;
+  options.PageOrientation = poPortrait;
+  return exporter;
+}
+
 }  // namespace
 
 const QVector<TExportFormatInfo> &ExportFormats() {
@@ -76,10 +134,10 @@ std::unique_ptr<TExporterText> CreateExporter(TExportFormat format) {
   switch (format) {
   case efXML: return CreateExportXML();
   case efHTML: return CreateExportHTML();
-  case efXLS:
-  case efDOCX:
-  case efODT:
-  case efODS: break;
+  case efDOCX: return CreateExportDOC();
+  case efODT: return CreateExportODT();
+  case efODS: return CreateExportODS();
+  case efXLS: break;
   }
   RaiseNotAvailable(format);
 }
@@ -93,9 +151,9 @@ void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid 
   case efXML:
   case efDOCX: break;  // these take no name
   case efHTML: exporter.SetTitle(gameName); break;
-  case efXLS:
-  case efODT:
-  case efODS: RaiseNotAvailable(format);
+  case efODT: dynamic_cast<TExporterODT &>(exporter).SetTableName(gameName); break;
+  case efODS: dynamic_cast<TExporterODS &>(exporter).SetSheetName(gameName); break;
+  case efXLS: RaiseNotAvailable(format);
   }
   exporter.Execute();
 }

@@ -5,6 +5,8 @@
 #include "ExportActions.h"
 #include "WindowFixture.h"
 #include "export/core/ExportError.h"
+#include "export/office/ExporterODS.h"
+#include "export/office/ExporterODT.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -135,6 +137,18 @@ TEST_F(ExportActionsTest, EveryButtonExportsItsOwnPageInItsFormat) {
     EXPECT_EQ(exporter.ExportRecCount(), page._sg().RowCount());
     if (c.Format == efHTML) {
       EXPECT_EQ(exporter.Title(), page.Info().ExportName);
+    }
+    if (c.Format == efODS) {
+      EXPECT_EQ(dynamic_cast<TExporterODS &>(exporter).SheetName(), page.Info().ExportName);
+    }
+    if (c.Format == efODT) {
+      EXPECT_EQ(dynamic_cast<TExporterODT &>(exporter).TableName(), page.Info().ExportName);
+    }
+    if (c.Format == efODS || c.Format == efODT || c.Format == efDOCX) {
+      // A zip package (read back by LibreOffice, odfpy and python-docx in tests/office).
+      QFile package(written);
+      ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+      EXPECT_EQ(package.read(4), QByteArray("PK\x03\x04", 4));
     }
     if (c.Format == efXML || c.Format == efHTML) {
       const QString text = ReadText(written);

@@ -147,9 +147,6 @@ TEST(ExportActions, ExportersCarryTheWindowsStoredSettings) {
 TEST(ExportActions, FormatsWithoutAWriterSayItInCzech) {
   const std::pair<TExportFormat, QString> cases[] = {
       {efXLS, "Export do formátu XLS zatím není k dispozici."},
-      {efDOCX, "Export do formátu DOCX zatím není k dispozici."},
-      {efODT, "Export do formátu ODT zatím není k dispozici."},
-      {efODS, "Export do formátu ODS zatím není k dispozici."},
   };
   TExportComponents components;
   TCsvGrid grid({{"a"}, {"1"}});

@@ -280,10 +280,10 @@ class Failures(CliTestCase):
 
     def test_formats_without_a_writer_say_so(self):
         csv = self.write("sportka.csv", SPORTKA_CSV)
-        result = run(["--format", "ods", csv, self.path("out.ods")])
+        result = run(["--format", "xls", csv, self.path("out.xls")])
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr.decode("utf-8").strip(), "Export do formátu ODS zatím není k dispozici.")
-        self.assertFalse(os.path.exists(self.path("out.ods")))
+        self.assertEqual(result.stderr.decode("utf-8").strip(), "Export do formátu XLS zatím není k dispozici.")
+        self.assertFalse(os.path.exists(self.path("out.xls")))
 
     def test_wrong_command_lines(self):
         csv = self.write("sportka.csv", SPORTKA_CSV)
