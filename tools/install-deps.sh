@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libminizip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-lxml python3-html5lib
+  python3-odf python3-docx libreoffice-calc-nogui libreoffice-writer-nogui
   fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
 )
