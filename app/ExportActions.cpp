@@ -151,8 +151,13 @@ void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid 
   case efXML:
   case efDOCX: break;  // these take no name
   case efHTML: exporter.SetTitle(gameName); break;
-  case efODT: dynamic_cast<TExporterODT &>(exporter).SetTableName(gameName); break;
-  case efODS: dynamic_cast<TExporterODS &>(exporter).SetSheetName(gameName); break;
+  // Without a name (a command line without --name) the stored names "Table1" and "Sheet1" are used.
+  case efODT:
+    dynamic_cast<TExporterODT &>(exporter).SetTableName(gameName.isEmpty() ? QStringLiteral("Table1") : gameName);
+    break;
+  case efODS:
+    dynamic_cast<TExporterODS &>(exporter).SetSheetName(gameName.isEmpty() ? QStringLiteral("Sheet1") : gameName);
+    break;
   case efXLS: RaiseNotAvailable(format);
   }
   exporter.Execute();

@@ -34,17 +34,33 @@ const QByteArray &TNodeStack::Peek() const {
 
 // ==================================================================================== TXMLWriter
 
-TXMLWriter::TXMLWriter(QIODevice *stream) : FStream(stream) { FBuffer.reserve(BufferSize + 4096); }
+TXMLWriter::TXMLWriter(QIODevice *stream) : FStream(stream), FBuffer(2 * FlushSize) {}
 
 TXMLWriter::~TXMLWriter() = default;
 
-void TXMLWriter::Flush() {
-  if (FBuffer.isEmpty())
-    return;
-  if (!FStream || FStream->write(FBuffer) != FBuffer.size())
+void TXMLWriter::WriteToStream(const char *data, qint64 size) {
+  if (!FStream || FStream->write(data, size) != size)
     throw EExportError(QStringLiteral("Cannot write the document part: %1")
                            .arg(FStream ? FStream->errorString() : QStringLiteral("no stream")));
-  FBuffer.resize(0);
+}
+
+void TXMLWriter::Flush() {
+  if (FUsed == 0)
+    return;
+  const size_t used = FUsed;
+  FUsed = 0;  // a refused block is not offered again
+  WriteToStream(FBuffer.data(), qint64(used));
+}
+
+// A piece that does not fit beside the bytes gathered so far.
+void TXMLWriter::AppendLarge(QByteArrayView bytes) {
+  Flush();
+  if (size_t(bytes.size()) > FBuffer.size()) {
+    WriteToStream(bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(FBuffer.data(), bytes.data(), size_t(bytes.size()));
+  FUsed = size_t(bytes.size());
 }
 
 void TXMLWriter::Write(QByteArrayView bytes) {

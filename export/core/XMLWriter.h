@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -152,18 +153,31 @@ public:
   void Flush();
 
 private:
-  void Append(QByteArrayView bytes) { FBuffer.append(bytes.data(), bytes.size()); }
+  void Append(QByteArrayView bytes) {
+    const size_t n = size_t(bytes.size());
+    if (n <= FBuffer.size() - FUsed) {
+      std::memcpy(FBuffer.data() + FUsed, bytes.data(), n);
+      FUsed += n;
+    } else {
+      AppendLarge(bytes);
+    }
+  }
+  void AppendLarge(QByteArrayView bytes);
   void CloseOpenStartTag();
   void WriteDirectAttrs(TXMLAttrs Attrs);
   void FlushWhenFull() {
-    if (FBuffer.size() >= BufferSize)
+    if (FUsed >= FlushSize)
       Flush();
   }
+  void WriteToStream(const char *data, qint64 size);
 
-  static constexpr qsizetype BufferSize = 1 << 16;
+  // Bytes are gathered up to FlushSize and then handed over; the room beyond takes the pieces of
+  // one call without a check.
+  static constexpr size_t FlushSize = 1 << 16;
   TNodeStack FNodeStack;
   QIODevice *FStream;
-  QByteArray FBuffer;
+  std::vector<char> FBuffer;
+  size_t FUsed = 0;
 };
 
 }  // namespace XMLWriter
