@@ -235,7 +235,8 @@ void TDocxFileMaker::WriteContentTypes(TXMLWriter &w) {
 
 void TDocxFileMaker::PrepareExport() {
   auto file = std::make_unique<QFile>(TempFile(DocumentPart));
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // The XML writer hands over large blocks; a second buffer would only copy them again.
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
     throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
                            .arg(file->errorString(), QDir::toNativeSeparators(file->fileName())));
   FExportStream = std::move(file);
