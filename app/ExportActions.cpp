@@ -4,14 +4,12 @@
 #include "export/core/StringGrid.h"
 #include "export/html/ExporterHTML.h"
 #include "export/xls/ExporterXLS.h"
+#include "export/office/ExporterDocx.h"
+#include "export/office/ExporterODS.h"
+#include "export/office/ExporterODT.h"
 #include "export/xml/ExporterXML.h"
 
 namespace {
-
-[[noreturn]] void RaiseNotAvailable(TExportFormat format) {
-  throw EExportError(QStringLiteral("Export do formátu %1 zatím není k dispozici.")
-                         .arg(ExportFormatInfo(format).Key.toUpper()));
-}
 
 // What every exporter component of the main window is stored with.
 void ApplyCommonSettings(TExporterText &exporter) {
@@ -78,6 +76,61 @@ void BindSheet(TExporterText &exporter, IStringGrid &grid, const QString &gameNa
   sheet.SetTitle(gameName);
 }
 
+// The fonts of the office exporters are stored with a height of 13 pixels (10 points).
+constexpr int OfficeFontHeight = 13;
+
+std::unique_ptr<TExporterText> CreateExportODS() {
+  auto exporter = std::make_unique<TExporterODS>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetSheetName(QStringLiteral("Sheet1"));
+  TExportODSOptions &options = exporter->ODSOptions();
+  for (TODSCellParagraphStyle *style :
+       {&options.HeaderStyle, &options.FooterStyle, &options.CaptionRowStyle, &options.DataStyle}) {
+    style->Font.Name = QStringLiteral("Arial");
+    style->Font.SetHeightInPixels(OfficeFontHeight);
+    style->Font.Color = clBlack;
+  }
+  return exporter;
+}
+
+std::unique_ptr<TExporterText> CreateExportODT() {
+  auto exporter = std::make_unique<TExporterODT>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetTableName(QStringLiteral("Table1"));
+  TExportODTOptions &options = exporter->ODTOptions();
+  for (TODTParagraphStyle *style : {static_cast<TODTParagraphStyle *>(&options.HeaderStyle),
+                                    static_cast<TODTParagraphStyle *>(&options.FooterStyle),
+                                    static_cast<TODTParagraphStyle *>(&options.CaptionRowStyle),
+                                    static_cast<TODTParagraphStyle *>(&options.DataStyle)}) {
+    style->Font.Name = QStringLiteral("Arial");
+    style->Font.SetHeightInPixels(OfficeFontHeight);
+    style->Font.Color = clBlack;
+    style->Alignment = taODFCenter;
+  }
+  options.Border.BorderStyle = bsODFSolid;
+  return exporter;
+}
+
+std::unique_ptr<TExporterText> CreateExportDOC() {
+  auto exporter = std::make_unique<TExporterDocx>();
+  ApplyCommonSettings(*exporter);
+  exporter->SetOnlyVisibleFields(true);
+  TExporterDocxOptions &options = exporter->DocxOptions();
+  // Calibri of 15 pixels: 11 points.
+  for (TDocxCellStyle *style : {&options.HeaderStyle, &options.CaptionRowStyle, &options.DataStyle}) {
+    style->Font.Name = QStringLiteral("Calibri");
+    style->Font.SetHeightInPixels(15);
+    style->Alignment = caCenter;
+  }
+  options.FooterStyle.Font.Name = QStringLiteral("Calibri");
+  options.FooterStyle.Font.SetHeightInPixels(15);
+  options.FooterStyle.Alignment = caLeft;
+  options.StripStyleType = TMSStripStyleType::ssColumn;  // with no strips: every cell keeps the data style
+  options.UseBorder = true;
+  options.PageOrientation = poPortrait;
+  return exporter;
+}
+
 }  // namespace
 
 const QVector<TExportFormatInfo> &ExportFormats() {
@@ -114,11 +167,11 @@ std::unique_ptr<TExporterText> CreateExporter(TExportFormat format) {
   case efXML: return CreateExportXML();
   case efHTML: return CreateExportHTML();
   case efXLS: return CreateExportXLS();
-  case efDOCX:
-  case efODT:
-  case efODS: break;
+  case efDOCX: return CreateExportDOC();
+  case efODT: return CreateExportODT();
+  case efODS: return CreateExportODS();
   }
-  RaiseNotAvailable(format);
+  throw EExportError(QStringLiteral("Unknown export format %1").arg(int(format)));
 }
 
 void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid &grid,
@@ -131,8 +184,13 @@ void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid 
   case efDOCX: break;  // these take no name
   case efHTML: exporter.SetTitle(gameName); break;
   case efXLS: BindSheet(exporter, grid, gameName); break;
+  // Without a name (a command line without --name) the stored names "Table1" and "Sheet1" are used.
   case efODT:
-  case efODS: RaiseNotAvailable(format);
+    dynamic_cast<TExporterODT &>(exporter).SetTableName(gameName.isEmpty() ? QStringLiteral("Table1") : gameName);
+    break;
+  case efODS:
+    dynamic_cast<TExporterODS &>(exporter).SetSheetName(gameName.isEmpty() ? QStringLiteral("Sheet1") : gameName);
+    break;
   }
   exporter.Execute();
 }

@@ -146,7 +146,7 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
                                       QStringLiteral("Shows this help."));
   const QCommandLineOption formatOption(
       QStringLiteral("format"),
-      QStringLiteral("Output format: %1 (xml, xls and html can be written so far).").arg(FormatKeys()),
+      QStringLiteral("Output format: %1.").arg(FormatKeys()),
       QStringLiteral("FORMAT"));
   const QCommandLineOption nameOption(
       QStringLiteral("name"),

@@ -7,8 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   zlib1g-dev libminizip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-lxml python3-html5lib python3-xlrd python3-olefile
-  libreoffice-calc-nogui
+  python3 python3-lxml python3-html5lib python3-xlrd python3-olefile python3-odf python3-docx
+  libreoffice-calc-nogui libreoffice-writer-nogui
   fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   dpkg-dev file desktop-file-utils appstream lintian man-db

@@ -201,6 +201,10 @@ public:
   // Checks (and creates) the target folder, writes FileName, then shows the result.
   void Execute() override;
 
+  // The folder check: creates the folder of fileName with its parents, or raises message 34025.
+  // The folders it made are removed again unless the caller keeps them once the file is written.
+  [[nodiscard]] static TCreatedFolders ForceFileDirectory(const QString &fileName);
+
 protected:
   virtual void ShowResultFile();
   virtual QString FileToOpen() { return FFileName; }
@@ -208,9 +212,6 @@ protected:
   void SaveSettings(TIniFile &ini) override;
   void LoadSettings(TIniFile &ini) override;
 
-  // The folder check: creates the folder of fileName with its parents, or raises message 34025.
-  // The folders it made are removed again unless the caller keeps them once the file is written.
-  [[nodiscard]] static TCreatedFolders ForceFileDirectory(const QString &fileName);
 
   // Writes fileName through a temporary file in the same folder: produce writes the content, and
   // only when it returns normally does the result replace fileName. When it raises, an existing

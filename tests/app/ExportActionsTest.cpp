@@ -6,6 +6,8 @@
 #include "WindowFixture.h"
 #include "export/core/ExportError.h"
 #include "export/xls/ExporterXLS.h"
+#include "export/office/ExporterODS.h"
+#include "export/office/ExporterODT.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -61,16 +63,6 @@ QPushButton *Button(Tframe_ball &frame, TExportFormat format) {
   return nullptr;
 }
 
-// Whether a writer of the format exists yet.
-bool Available(TExportFormat format) {
-  try {
-    CreateExporter(format);
-    return true;
-  } catch (const EExportError &) {
-    return false;
-  }
-}
-
 QByteArray ReadBytes(const QString &fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -124,13 +116,6 @@ TEST_F(ExportActionsTest, EveryButtonExportsItsOwnPageInItsFormat) {
     EXPECT_EQ(Dialog->Calls[0].Filter, info.Filter);
     EXPECT_EQ(Dialog->Calls[0].FilterIndex, 0);
 
-    if (!Available(c.Format)) {
-      ASSERT_EQ(Messages->Errors.size(), 1);
-      EXPECT_TRUE(Messages->Errors[0].contains(QStringLiteral("není k dispozici")))
-          << Messages->Errors[0].toStdString();
-      EXPECT_FALSE(QFile::exists(written));
-      continue;
-    }
     EXPECT_TRUE(Messages->Errors.isEmpty()) << Messages->Errors.join("; ").toStdString();
     ASSERT_TRUE(QFile::exists(written));
     EXPECT_EQ(Shell->Calls, QStringList({"open " + written}));
@@ -157,6 +142,18 @@ TEST_F(ExportActionsTest, EveryButtonExportsItsOwnPageInItsFormat) {
       EXPECT_TRUE(workbook.contains(utf16(page._sg().Cells(1, page._sg().RowCount() - 1))))
           << "a value of the last field";
     }
+    if (c.Format == efODS) {
+      EXPECT_EQ(dynamic_cast<TExporterODS &>(exporter).SheetName(), page.Info().ExportName);
+    }
+    if (c.Format == efODT) {
+      EXPECT_EQ(dynamic_cast<TExporterODT &>(exporter).TableName(), page.Info().ExportName);
+    }
+    if (c.Format == efODS || c.Format == efODT || c.Format == efDOCX) {
+      // A zip package (read back by LibreOffice, odfpy and python-docx in tests/office).
+      QFile package(written);
+      ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+      EXPECT_EQ(package.read(4), QByteArray("PK\x03\x04", 4));
+    }
     if (c.Format == efXML || c.Format == efHTML) {
       const QString text = ReadText(written);
       // The XML field descriptions write the captions with underscores for blanks.
@@ -174,8 +171,6 @@ TEST_F(ExportActionsTest, EveryButtonExportsItsOwnPageInItsFormat) {
 
 TEST_F(ExportActionsTest, HandlersCallTheSameActionAsTheButtons) {
   for (const TButtonCase &c : AllButtons()) {
-    if (!Available(c.Format))
-      continue;
     const TExportFormatInfo &info = ExportFormatInfo(c.Format);
     const QString chosen = Dir.filePath(QStringLiteral("direct"));
     QFile::remove(chosen + info.Extension);

@@ -269,7 +269,7 @@ TEST_F(DesktopFeedbackTest, SavedFileThatCannotBeOpenedIsReported) {
 TEST_F(DesktopFeedbackTest, PrintHandsTheFileToThePrintCommandOrSaysWhyNot) {
   Window->ExportComponents().Exporter(efXML).SetShowFile(false);
   Window->ExportComponents().Exporter(efXML).SetPrintFile(true);
-  for (const QString refusal : {QString(), QStringLiteral("v systému není tiskový příkaz (lp ani lpr).")}) {
+  for (const QString &refusal : {QString(), QStringLiteral("v systému není tiskový příkaz (lp ani lpr).")}) {
     SCOPED_TRACE(refusal.toStdString());
     Printer->Refusal = refusal;
     Printer->Files.clear();

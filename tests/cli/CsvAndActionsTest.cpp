@@ -175,24 +175,6 @@ TEST(ExportActions, ExportersCarryTheWindowsStoredSettings) {
   }
 }
 
-TEST(ExportActions, FormatsWithoutAWriterSayItInCzech) {
-  const std::pair<TExportFormat, QString> cases[] = {
-      {efDOCX, "Export do formátu DOCX zatím není k dispozici."},
-      {efODT, "Export do formátu ODT zatím není k dispozici."},
-      {efODS, "Export do formátu ODS zatím není k dispozici."},
-  };
-  TExportComponents components;
-  TCsvGrid grid(QByteArray("a\n1\n"));
-  for (const auto &[format, message] : cases) {
-    try {
-      components.Execute(format, grid, "Sportka", "/nonexistent/x");
-      FAIL() << message.toStdString();
-    } catch (const EExportError &e) {
-      EXPECT_EQ(e.Message(), message);
-    }
-  }
-}
-
 TEST(ExportActions, EachActionRebindsTheSharedExporter) {
   QTemporaryDir dir;
   auto opener = std::make_shared<TRecordingOpener>();

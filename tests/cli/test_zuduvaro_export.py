@@ -293,13 +293,6 @@ class Failures(CliTestCase):
         self.assertIn("missing.csv", result.stderr.decode("utf-8"))
         self.assertEqual(self.read("out.xml"), b"old content")
 
-    def test_formats_without_a_writer_say_so(self):
-        csv = self.write("sportka.csv", SPORTKA_CSV)
-        result = run(["--format", "ods", csv, self.path("out.ods")])
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr.decode("utf-8").strip(), "Export do formátu ODS zatím není k dispozici.")
-        self.assertFalse(os.path.exists(self.path("out.ods")))
-
     def test_wrong_command_lines(self):
         csv = self.write("sportka.csv", SPORTKA_CSV)
         for args in (["--format", "pdf", csv, "x"], [csv, "x"], ["--format", "xml", csv], ["--bogus"]):

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(ExporterXLSTest, TicketTableGivesTheRecordSequenceOfTheWindowsSettings) {
   TTicketTable table;
-  GenerateTickets(table, {QStringLiteral("sportka"), 3, 0, 42});
+  GenerateTickets(table, {QStringLiteral("sportka"), 3, std::nullopt, 42});
   const int fields = table.RowCount() - 1;
   ASSERT_EQ(fields, 3);
   ExportLikeTheWindow(table, QStringLiteral("Sportka"), File("sportka.xls"));
@@ -476,7 +476,7 @@ TEST_F(ExporterXLSTest, ExportingTwiceWritesTwoIndependentFiles) {
   RunExportAction(*exporter, efXLS, table, QStringLiteral("Keno"), File("two.xls"));
   EXPECT_EQ(ReadAll(File("one.xls")), ReadAll(File("two.xls")));
   TTicketTable kostky;
-  GenerateTickets(kostky, {QStringLiteral("kostky"), 1, 0, 7});
+  GenerateTickets(kostky, {QStringLiteral("kostky"), 1, std::nullopt, 7});
   RunExportAction(*exporter, efXLS, kostky, QStringLiteral("Kostky"), File("three.xls"));
   const TWorkbookFile book(File("three.xls"));
   EXPECT_EQ(book.SheetNames, QStringList{"Kostky"});

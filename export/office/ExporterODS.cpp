@@ -1,0 +1,261 @@
+#include "ExporterODS.h"
+
+#include "export/core/ExportError.h"
+
+using XMLWriter::TXMLAttr;
+using XMLWriter::TXMLText;
+
+namespace {
+const QByteArray StyleDataStyle = QByteArrayLiteral("DataStyle");
+}
+
+// ============================================================================= TExportODSOptions
+
+const TODFBorder &TExportODSOptions::StripBorder(int index) const {
+  const TODSStripCellParagraphStyle &strip = StripStylesList.at(index);
+  return strip.UseDataStyleBorder ? DataStyle.Border : strip.Border;
+}
+
+// ================================================================================== TExporterODS
+
+TExporterODS::TExporterODS() = default;
+
+TExposedSettings TExporterODS::ExposedSettings() const {
+  TExposedSettings settings = TExporterAdvancedText::ExposedSettings();
+  settings << QStringLiteral("AllowCaptions") << QStringLiteral("Captions") << QStringLiteral("UserFormats");
+  return settings;
+}
+
+void TExporterODS::Execute() {
+  if (FTableName.isEmpty())
+    throw EExportError(QStringLiteral("Sheet name is not defined"));
+  // The run writes no stream of its own: the package is assembled in the scratch folder and zipped
+  // by CompleteExport.
+  ExportPackageSafely(FileName(), FODSFile, [this] { ExportToStream(nullptr); });
+  ShowResultFile();
+}
+
+void TExporterODS::StartExport() {
+  TExporterAdvancedText::StartExport();
+  FODSFile.Renew();
+  FRowCounter = 0;
+  FStripStyleNames.clear();
+  for (int n = 1; n <= FODSOptions.StripStylesList.size(); ++n)
+    FStripStyleNames.push_back("StripStyle" + QByteArray::number(n));
+
+  FODSFile.SetTypeConvert(odfSpreadsheet);
+  FODSFile.SetFileName(FileName());
+  FODSFile.MakeAll();
+
+  FODSFile.OpenStream(ODFTablePart);
+  FODSFile.OpenWriter();
+  FODSFile.CheckStatus();
+  FODSFile.WriteSpecificNode(ndTable, TXMLText(),
+                             {{"table:name", ODFAttribute(FTableName)}, {"table:style-name", "DefaultTableStyle"}});
+  for (int i = 0; i < Columns().Count(); ++i)
+    FODSFile.WriteSpecificNode(ndTableColumn, TXMLText(), {{"table:style-name", "DefaultColumnStyle"}});
+  if (!Header().isEmpty())
+    WriteTextRow("Header", Header());
+}
+
+// A row of one cell holding one paragraph per line: the header and footer lines.
+void TExporterODS::WriteTextRow(const char *style, const QStringList &lines) {
+  FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
+  FODSFile.WriteSpecificNode(ndTableCell, TXMLText(), {{"table:style-name", style}, {"office:value-type", "string"}});
+  for (const QString &line : lines)
+    FODSFile.WriteSpecificNode(ndParagraph, ODFText(line));
+  FODSFile.WriteSpecificNode(ndTableCellEnd);
+  FODSFile.WriteSpecificNode(ndTableRowEnd);
+}
+
+void TExporterODS::WriteCell(const char *attr1, const QByteArray &value1, const char *attr2,
+                             const QByteArray &value2, const QByteArray &text) {
+  FODSFile.WriteSpecificNode(ndTableCell, TXMLText(), {{attr1, value1}, {attr2, value2}});
+  FODSFile.WriteSpecificNode(ndParagraph, text);
+  FODSFile.WriteSpecificNode(ndTableCellEnd);
+}
+
+void TExporterODS::WriteCaptions() {
+  static const QByteArray captionRow = QByteArrayLiteral("CaptionRow");
+  static const QByteArray string = QByteArrayLiteral("string");
+  FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
+  for (int i = 0; i < Columns().Count(); ++i)
+    WriteCell("table:style-name", captionRow, "office:value-type", string, ODFText(ColumnCaption(i)));
+  FODSFile.WriteSpecificNode(ndTableRowEnd);
+}
+
+// The style of data cell column: the data style, or the strip of the column or of the row.
+const QByteArray &TExporterODS::DataCellStyle(int column) const {
+  const int strips = int(FStripStyleNames.size());
+  // Without strip styles every data cell keeps the plain data style.
+  if (FODSOptions.StripStyle == sstNone || strips == 0)
+    return StyleDataStyle;
+  int n = (FODSOptions.StripStyle == sstColumn ? column + 1 : FRowCounter) % strips;
+  if (n == 0)
+    n = strips;
+  return FStripStyleNames[size_t(n - 1)];
+}
+
+void TExporterODS::WriteRecord() {
+  static const QByteArray string = QByteArrayLiteral("string");
+  ++FRowCounter;
+  FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
+  TExportRow &row = ExportRow();
+  for (int i = 0; i < row.Count(); ++i) {
+    Formats().ApplyParams();
+    const QString value = GetExportedValue(row[i]);
+    Formats().RestoreSeparators();
+    WriteCell("office:value-type", string, "table:style-name", DataCellStyle(i), ODFText(value));
+  }
+  FODSFile.WriteSpecificNode(ndTableRowEnd);
+}
+
+void TExporterODS::CompleteExport() {
+  if (!Footer().isEmpty())
+    WriteTextRow("Footer", Footer());
+  FODSFile.WriteSpecificNode(ndTableEnd);
+  FODSFile.CloseWriter();
+  FODSFile.CloseStream();
+  FODSFile.EndFormingContent();
+
+  FODSFile.WritePart(ODFFontFacePart, [this] { WriteFontFaces(); });
+  FFontList.clear();
+  FODSFile.WritePart(ODFFontFaceStylesPart, [this] { WriteFontFaces(); });
+  FODSFile.WritePart(ODFAutoPart, [this] { WriteAutomaticStyles(); });
+  FODSFile.WritePart(ODFAutoStylesPart, [this] { WriteCommonStyles(); });
+
+  FODSFile.MergeContent(QStringLiteral("content.xml"),
+                        {ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart});
+  FODSFile.MergeContent(QStringLiteral("styles.xml"), {ODFFirstStylesPart, ODFFontFaceStylesPart, ODFAutoStylesPart});
+  FODSFile.DeleteList({ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart, ODFFirstStylesPart,
+                       ODFFontFaceStylesPart, ODFAutoStylesPart});
+  FODSFile.Compress();
+  TExporterAdvancedText::CompleteExport();
+}
+
+// --- font declarations ---
+
+void TExporterODS::WriteFontFace(const TOfficeFont &font) {
+  if (CheckFontInList(font.Name))
+    return;
+  const QByteArray name = ODFAttribute(font.Name);
+  FODSFile.WriteSpecificNode(ndFontFace, TXMLText(),
+                             {{"style:name", name}, {"svg:font-family", name}, {"style:font-pitch", "variable"}});
+  FFontList << font.Name;
+}
+
+void TExporterODS::WriteFontFaces() {
+  WriteFontFace(FODSOptions.HeaderStyle.Font);
+  WriteFontFace(FODSOptions.FooterStyle.Font);
+  WriteFontFace(FODSOptions.CaptionRowStyle.Font);
+  WriteFontFace(FODSOptions.DataStyle.Font);
+  for (const TODSStripCellParagraphStyle &strip : FODSOptions.StripStylesList)
+    WriteFontFace(strip.Font);
+  FODSFile.WriteSpecificNode(ndFontFaceDeclsEnd);
+}
+
+// --- styles ---
+
+void TExporterODS::WriteAutomaticStyles() {
+  FODSFile.WriteSpecificNode(ndAutomaticStyles);
+  WriteDefaultTableStyle();
+  WriteDefaultRowStyle();
+  WriteDefaultColumnStyle();
+  WriteDefaultCell();
+  WriteCellStyles();
+  FODSFile.WriteSpecificNode(ndAutomaticStylesEnd);
+  FODSFile.WriteSpecificNode(ndBody);
+  FODSFile.WriteSpecificNode(ndSpreadsheet);
+}
+
+void TExporterODS::WriteCommonStyles() {
+  FODSFile.WriteSpecificNode(ndStyles);
+  WriteDefaultCell();
+  WriteCellStyles();
+  FODSFile.WriteSpecificNode(ndStylesEnd);
+  FODSFile.WriteSpecificNode(ndEmptyAutomaticStyles);
+  FODSFile.WriteSpecificNode(ndDocumentStylesEnd);
+}
+
+void TExporterODS::WriteDefaultTableStyle() {
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(), {{"style:name", "DefaultTableStyle"}, {"style:family", "table"}});
+  FODSFile.WriteSpecificNode(ndTableProperties, TXMLText(), {{"table:display", "true"}, {"style:writing-mode", "lr-tb"}});
+  FODSFile.WriteSpecificNode(ndStyleEnd);
+}
+
+void TExporterODS::WriteDefaultRowStyle() {
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(), {{"style:name", "DefaultRowStyle"}, {"style:family", "table-row"}});
+  FODSFile.WriteSpecificNode(ndTableRowProperties);
+  FODSFile.WriteSpecificNode(ndStyleEnd);
+}
+
+void TExporterODS::WriteDefaultColumnStyle() {
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(),
+                             {{"style:name", "DefaultColumnStyle"}, {"style:family", "table-column"}});
+  FODSFile.WriteSpecificNode(ndTableColumnProperties);
+  FODSFile.WriteSpecificNode(ndStyleEnd);
+}
+
+// The base of the cell styles; its values are fixed, not taken from the options.
+void TExporterODS::WriteDefaultCell() {
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(),
+                             {{"style:name", "DefaultCell"},
+                              {"style:family", "table-cell"},
+                              {"style:parent-style-name", "Default"}});
+  FODSFile.WriteSpecificNode(ndTextProperties, TXMLText(),
+                             {{"style:font-name", "Arial"}, {"fo:font-size", "10pt"}, {"fo:color", "#000000"}});
+  FODSFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), {{"fo:text-align", "start"}});
+  FODSFile.WriteSpecificNode(ndTableCellProperties, TXMLText(),
+                             {{"fo:background-color", "#FFFFFF"},
+                              {"style:text-align-source", "fix"},
+                              {"style:repeat-content", "false"},
+                              {"style:vertical-align", "bottom"}});
+  FODSFile.WriteSpecificNode(ndStyleEnd);
+}
+
+void TExporterODS::WriteCellStyle(const QString &name, const TODSCellParagraphStyle &style, const TODFBorder &border) {
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(),
+                             {{"style:name", name}, {"style:family", "table-cell"}, {"style:parent-style-name", "Default"}});
+
+  const TOfficeFont &font = style.Font;
+  std::vector<TXMLAttr> text = {{"style:font-name", ODFAttribute(font.Name)},
+                                {"fo:font-size", ODFFontSize(font)},
+                                {"fo:color", ODFColor(font.Color)}};
+  if (font.Italic)
+    text.push_back({"fo:font-style", "italic"});
+  if (font.Bold)
+    text.push_back({"fo:font-weight", "bold"});
+  if (font.Underline) {
+    text.push_back({"style:text-underline-style", "solid"});
+    text.push_back({"style:text-underline-width", "auto"});
+    text.push_back({"style:text-underline-color", "font-color"});
+  }
+  if (font.StrikeOut)
+    text.push_back({"style:text-line-through-style", "solid"});
+  FODSFile.WriteSpecificNode(ndTextProperties, TXMLText(), text);
+
+  FODSFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), {{"fo:text-align", ODFTextAlign(style.Alignment)}});
+
+  const QString borderText = border.BorderStyle == bsODFNone
+                                 ? QStringLiteral("none")
+                                 : ODFBorderWidth(border.BorderWidth(), ODSBorderFactor) + QStringLiteral(" solid ") +
+                                       ODFColor(border.BorderColor);
+  std::vector<TXMLAttr> cell = {{"style:text-align-source", "fix"},
+                                {"style:repeat-content", "false"},
+                                {"fo:border", borderText},
+                                {"style:vertical-align", ODFVerticalAlign(style.VerticalAligment)}};
+  if (style.AllowBackground)
+    cell.push_back({"fo:background-color", ODFColor(style.BackgroundColor)});
+  FODSFile.WriteSpecificNode(ndTableCellProperties, TXMLText(), cell);
+  FODSFile.WriteSpecificNode(ndStyleEnd);
+}
+
+void TExporterODS::WriteCellStyles() {
+  WriteCellStyle(QStringLiteral("Header"), FODSOptions.HeaderStyle, FODSOptions.HeaderStyle.Border);
+  WriteCellStyle(QStringLiteral("Footer"), FODSOptions.FooterStyle, FODSOptions.FooterStyle.Border);
+  WriteCellStyle(QStringLiteral("CaptionRow"), FODSOptions.CaptionRowStyle, FODSOptions.CaptionRowStyle.Border);
+  WriteCellStyle(QStringLiteral("DataStyle"), FODSOptions.DataStyle, FODSOptions.DataStyle.Border);
+  for (int i = 0; i < FODSOptions.StripStylesList.size(); ++i)
+    WriteCellStyle(QStringLiteral("StripStyle%1").arg(i + 1), FODSOptions.StripStylesList[i],
+                   FODSOptions.StripBorder(i));
+}

@@ -1,0 +1,503 @@
+#include "ODFFile.h"
+
+#include "export/core/ExportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+using XMLWriter::TXMLAttrs;
+using XMLWriter::TXMLText;
+using XMLWriter::TXMLWriter;
+
+const QString ODFFirstPart = QStringLiteral("first.xml");
+const QString ODFFirstStylesPart = QStringLiteral("firstSt.xml");
+const QString ODFLastPart = QStringLiteral("last.xml");
+const QString ODFFontFacePart = QStringLiteral("facefont.xml");
+const QString ODFFontFaceStylesPart = QStringLiteral("facefontstyles.xml");
+const QString ODFAutoPart = QStringLiteral("auto.xml");
+const QString ODFAutoStylesPart = QStringLiteral("autoStyles.xml");
+const QString ODFTablePart = QStringLiteral("table.xml");
+
+namespace {
+
+// --- namespaces of OpenDocument 1.0 ---
+constexpr const char *NsOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr const char *NsStyle = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+constexpr const char *NsText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr const char *NsTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr const char *NsDraw = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
+constexpr const char *NsFo = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
+constexpr const char *NsXlink = "http://www.w3.org/1999/xlink";
+constexpr const char *NsDc = "http://purl.org/dc/elements/1.1/";
+constexpr const char *NsMeta = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+constexpr const char *NsNumber = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
+constexpr const char *NsSvg = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+constexpr const char *NsChart = "urn:oasis:names:tc:opendocument:xmlns:chart:1.0";
+constexpr const char *NsDr3d = "urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0";
+constexpr const char *NsMath = "http://www.w3.org/1998/Math/MathML";
+constexpr const char *NsForm = "urn:oasis:names:tc:opendocument:xmlns:form:1.0";
+constexpr const char *NsScript = "urn:oasis:names:tc:opendocument:xmlns:script:1.0";
+constexpr const char *NsOoo = "http://openoffice.org/2004/office";
+constexpr const char *NsOoow = "http://openoffice.org/2004/writer";
+constexpr const char *NsOooc = "http://openoffice.org/2004/calc";
+constexpr const char *NsDom = "http://www.w3.org/2001/xml-events";
+constexpr const char *NsXforms = "http://www.w3.org/2002/xforms";
+constexpr const char *NsXsd = "http://www.w3.org/2001/XMLSchema";
+constexpr const char *NsXsi = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr const char *NsManifest = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+
+constexpr const char *OfficeVersion = "1.0";
+
+// The element of each opening or element node.
+const char *NodeName(int code) {
+  switch (code) {
+  case ndDocumentContent: return "office:document-content";
+  case ndScripts: return "office:scripts";
+  case ndFontFaceDecls: return "office:font-face-decls";
+  case ndAutomaticStyles: return "office:automatic-styles";
+  case ndBody: return "office:body";
+  case ndSpreadsheet: return "office:spreadsheet";
+  case ndText: return "office:text";
+  case ndTable: return "table:table";
+  case ndTableRow: return "table:table-row";
+  case ndTableCell: return "table:table-cell";
+  case ndParagraph: return "text:p";
+  case ndTableColumn: return "table:table-column";
+  case ndFontFace: return "style:font-face";
+  case ndStyle: return "style:style";
+  case ndTableProperties: return "style:table-properties";
+  case ndTableColumnProperties: return "style:table-column-properties";
+  case ndTableRowProperties: return "style:table-row-properties";
+  case ndTableCellProperties: return "style:table-cell-properties";
+  case ndTextProperties: return "style:text-properties";
+  case ndStyles: return "office:styles";
+  case ndDocumentStyles: return "office:document-styles";
+  case ndParagraphProperties: return "style:paragraph-properties";
+  case ndTableHeaderRows: return "table:table-header-rows";
+  default: return nullptr;
+  }
+}
+
+// One manifest entry: media type and full path.
+struct TManifestEntry {
+  const char *MediaType;
+  const char *FullPath;
+};
+
+// The manifest after its first entry, "/" with the package's own media type.
+constexpr TManifestEntry ManifestEntries[] = {
+    {"", "Configurations2/statusbar/"},
+    {"", "Configurations2/accelerator/current.xml"},
+    {"", "Configurations2/accelerator/"},
+    {"", "Configurations2/floater/"},
+    {"", "Configurations2/popupmenu/"},
+    {"", "Configurations2/progressbar/"},
+    {"", "Configurations2/menubar/"},
+    {"", "Configurations2/toolbar/"},
+    {"", "Configurations2/images/Bitmaps/"},
+    {"", "Configurations2/images/"},
+    {"application/vnd.sun.xml.ui.configuration", "Configurations2/"},
+    {"text/xml", "content.xml"},
+    {"text/xml", "styles.xml"},
+    {"text/xml", "meta.xml"},
+    {"", "Thumbnails/thumbnail.png"},
+    {"", "Thumbnails/"},
+    {"text/xml", "settings.xml"},
+};
+
+// The skeleton's folders and empty files, in the order they are made.
+const char *const SkeletonFolders[] = {
+    "Configurations2",           "Configurations2/accelerator", "Configurations2/floater",
+    "Configurations2/images",    "Configurations2/images/Bitmaps", "Configurations2/menubar",
+    "Configurations2/popupmenu", "Configurations2/progressbar", "Configurations2/statusbar",
+    "Configurations2/toolbar",   "META-INF",                    "Thumbnails",
+};
+const char *const SkeletonFiles[] = {"Configurations2/accelerator/current.xml", "Thumbnails/thumbnail.png"};
+
+const QString MetaFile = QStringLiteral("meta.xml");
+const QString ManifestFile = QStringLiteral("META-INF/manifest.xml");
+
+[[noreturn]] void RaiseNoTempFiles() { throw EExportError(QStringLiteral("Could not initialize temporary files")); }
+
+// --- escaping ---
+
+inline char *Put(char *p, const char *s, size_t n) {
+  std::memcpy(p, s, n);
+  return p + n;
+}
+
+inline char *PutReplacement(char *p) { return Put(p, "\xEF\xBF\xBD", 3); }
+
+// Escapes S into out as UTF-8. Text content keeps tab, line feed and carriage return and turns
+// spaces into no-break spaces; an attribute value keeps spaces and carries the three as references.
+void AppendEscaped(QByteArray &out, QStringView S, bool attribute) {
+  const qsizetype start = out.size();
+  out.resize(start + S.size() * 6);  // "&#160;" is the longest replacement of one code unit
+  char *p = out.data() + start;
+  const qsizetype n = S.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = S[i].unicode();
+    if (u < 0x80) {
+      switch (u) {
+      case u'&': p = Put(p, "&amp;", 5); break;
+      case u'>': p = Put(p, "&gt;", 4); break;
+      case u'<': p = Put(p, "&lt;", 4); break;
+      case u'"': p = Put(p, "&quot;", 6); break;
+      case u' ':
+        if (attribute)
+          *p++ = ' ';
+        else
+          p = Put(p, "&#160;", 6);
+        break;
+      case u'\t':
+        if (attribute)
+          p = Put(p, "&#9;", 4);
+        else
+          *p++ = '\t';
+        break;
+      case u'\n':
+        if (attribute)
+          p = Put(p, "&#10;", 5);
+        else
+          *p++ = '\n';
+        break;
+      case u'\r':
+        if (attribute)
+          p = Put(p, "&#13;", 5);
+        else
+          *p++ = '\r';
+        break;
+      default:
+        if (u < 0x20)
+          p = PutReplacement(p);
+        else
+          *p++ = char(u);
+      }
+    } else if (u < 0x800) {
+      *p++ = char(0xC0 | (u >> 6));
+      *p++ = char(0x80 | (u & 0x3F));
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      if (u <= 0xDBFF && i + 1 < n && S[i + 1].unicode() >= 0xDC00 && S[i + 1].unicode() <= 0xDFFF) {
+        const char32_t code = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (S[i + 1].unicode() - 0xDC00);
+        ++i;
+        *p++ = char(0xF0 | (code >> 18));
+        *p++ = char(0x80 | ((code >> 12) & 0x3F));
+        *p++ = char(0x80 | ((code >> 6) & 0x3F));
+        *p++ = char(0x80 | (code & 0x3F));
+      } else {
+        p = PutReplacement(p);
+      }
+    } else if (u == 0xFFFE || u == 0xFFFF) {
+      p = PutReplacement(p);
+    } else {
+      *p++ = char(0xE0 | (u >> 12));
+      *p++ = char(0x80 | ((u >> 6) & 0x3F));
+      *p++ = char(0x80 | (u & 0x3F));
+    }
+  }
+  out.resize(p - out.constData());
+}
+
+}  // namespace
+
+void AppendODFText(QByteArray &out, QStringView S) { AppendEscaped(out, S, false); }
+
+QByteArray ODFText(QStringView S) {
+  QByteArray out;
+  AppendEscaped(out, S, false);
+  return out;
+}
+
+QByteArray ODFAttribute(QStringView S) {
+  QByteArray out;
+  AppendEscaped(out, S, true);
+  return out;
+}
+
+// ================================================================================= TBaseODFFile
+
+TBaseODFFile::TBaseODFFile() : Clock([] { return QDateTime::currentDateTime(); }) {}
+
+TBaseODFFile::~TBaseODFFile() = default;
+
+QString TBaseODFFile::TempFile(const QString &name) const { return TempPath() + QLatin1Char('/') + name; }
+
+void TBaseODFFile::DeleteTempFolder() {
+  FExportWriter.reset();
+  FExportStream.reset();
+  TBaseArchiveClass::DeleteTempFolder();
+}
+
+void TBaseODFFile::Renew() {
+  FExportWriter.reset();
+  FExportStream.reset();
+  CreateTempFolder();
+  FTypeConvert = odfUndefined;
+}
+
+void TBaseODFFile::MakeAll() {
+  if (FileName().isEmpty())
+    throw EExportError(QStringLiteral("File name is not defined"));
+  if (TempPath().isEmpty())
+    RaiseNoTempFiles();
+
+  const QDir root(TempPath());
+  for (const char *folder : SkeletonFolders)
+    if (!root.mkpath(QString::fromLatin1(folder)))
+      throw EExportError(QStringLiteral("Failed to create basic structure"));
+  for (const char *name : SkeletonFiles) {
+    QFile file(TempFile(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly))
+      throw EExportError(QStringLiteral("Failed to create basic structure"));
+  }
+
+  if (FTypeConvert == odfUndefined)
+    throw EExportError(QStringLiteral("Convert is not defined"));
+
+  WritePart(MetaFile, [this] {
+    WriteSpecificNode(ndDeclaration);
+    WriteSpecificNode(ndDocumentMeta);
+  });
+  WritePart(ManifestFile, [this] {
+    WriteSpecificNode(ndDeclaration);
+    WriteSpecificNode(FTypeConvert == odfText ? ndTextManifest : ndSpreadsheetManifest);
+  });
+}
+
+// --- part files ---
+
+void TBaseODFFile::OpenStream(const QString &FName) {
+  FExportWriter.reset();
+  FExportStream.reset();
+  if (TempPath().isEmpty())
+    RaiseNoTempFiles();
+  auto file = std::make_unique<QFile>(TempFile(FName));
+  // The XML writer hands over large blocks; a second buffer would only copy them again.
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
+                           .arg(file->errorString(), QDir::toNativeSeparators(file->fileName())));
+  FExportStream = std::move(file);
+}
+
+void TBaseODFFile::OpenWriter() {
+  if (FExportStream)
+    FExportWriter = std::make_unique<TXMLWriter>(FExportStream.get());
+}
+
+void TBaseODFFile::CloseWriter() {
+  if (!FExportWriter)
+    return;
+  // The writer goes even when its last bytes cannot be written.
+  std::unique_ptr<TXMLWriter> writer = std::move(FExportWriter);
+  writer->Flush();
+}
+
+void TBaseODFFile::CloseStream() {
+  if (!FExportStream)
+    return;
+  std::unique_ptr<QFile> file = std::move(FExportStream);
+  if (!file->flush())
+    throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
+  file->close();
+}
+
+void TBaseODFFile::CheckStatus() const {
+  if (!FExportStream || !FExportWriter)
+    RaiseNoTempFiles();
+}
+
+TXMLWriter &TBaseODFFile::Writer() {
+  if (!FExportWriter)
+    RaiseNoTempFiles();
+  return *FExportWriter;
+}
+
+void TBaseODFFile::WritePart(const QString &FName, const std::function<void()> &write) {
+  OpenStream(FName);
+  try {
+    OpenWriter();
+    CheckStatus();
+    write();
+    CloseWriter();
+    CloseStream();
+  } catch (...) {
+    FExportWriter.reset();
+    FExportStream.reset();
+    throw;
+  }
+}
+
+// --- the node vocabulary ---
+
+void TBaseODFFile::WriteNamespaces(int NodeType) {
+  Writer().BeginNodeDirect(NodeName(NodeType), TXMLText(),
+                           {{"xmlns:office", NsOffice},
+                            {"xmlns:style", NsStyle},
+                            {"xmlns:text", NsText},
+                            {"xmlns:table", NsTable},
+                            {"xmlns:draw", NsDraw},
+                            {"xmlns:fo", NsFo},
+                            {"xmlns:xlink", NsXlink},
+                            {"xmlns:dc", NsDc},
+                            {"xmlns:meta", NsMeta},
+                            {"xmlns:number", NsNumber},
+                            {"xmlns:svg", NsSvg},
+                            {"xmlns:chart", NsChart},
+                            {"xmlns:dr3d", NsDr3d},
+                            {"xmlns:math", NsMath},
+                            {"xmlns:form", NsForm},
+                            {"xmlns:script", NsScript},
+                            {"xmlns:ooo", NsOoo},
+                            {"xmlns:ooow", NsOoow},
+                            {"xmlns:oooc", NsOooc},
+                            {"xmlns:dom", NsDom},
+                            {"xmlns:xforms", NsXforms},
+                            {"xmlns:xsd", NsXsd},
+                            {"xmlns:xsi", NsXsi},
+                            {"office:version", OfficeVersion}});
+}
+
+void TBaseODFFile::WriteMeta() {
+  TXMLWriter &w = Writer();
+  const QDateTime now = Clock();
+  const QString created = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString date = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  w.BeginNodeDirect("office:document-meta", TXMLText(),
+                    {{"xmlns:office", NsOffice},
+                     {"xmlns:xlink", NsXlink},
+                     {"xmlns:dc", NsDc},
+                     {"xmlns:meta", NsMeta},
+                     {"xmlns:ooo", NsOoo},
+                     {"office:version", OfficeVersion}});
+  w.BeginNodeDirect("office:meta", TXMLText());
+  w.CreateFullNodeDirect("meta:generator", TXMLText());
+  w.CreateFullNodeDirect("meta:creation-date", created);
+  w.CreateFullNodeDirect("dc:date", date);
+  w.CreateFullNodeDirect("dc:language", "en-EN");
+  w.CreateFullNodeDirect("meta:editing-cycles", "0");
+  w.CreateFullNodeDirect("meta:editing-duration", TXMLText());
+  for (const char *name : {"Info 1", "Info 2", "Info 3", "Info 4"})
+    w.CreateFullNodeDirect("meta:user-defined", TXMLText(), {{"meta:name", name}});
+  w.CreateFullNodeDirect("meta:document-statistic", TXMLText());
+  w.EndNodeDirect("office:meta", true);
+  w.EndNodeDirect("office:document-meta", true);
+}
+
+void TBaseODFFile::WriteManifest(const char *mediaType) {
+  TXMLWriter &w = Writer();
+  w.BeginNodeDirect("manifest:manifest", TXMLText(), {{"xmlns:manifest", NsManifest}});
+  w.CreateFullNodeDirect("manifest:file-entry", TXMLText(),
+                         {{"manifest:media-type", mediaType}, {"manifest:full-path", "/"}});
+  for (const TManifestEntry &entry : ManifestEntries)
+    w.CreateFullNodeDirect("manifest:file-entry", TXMLText(),
+                           {{"manifest:media-type", entry.MediaType}, {"manifest:full-path", entry.FullPath}});
+  w.EndNodeDirect("manifest:manifest", true);
+}
+
+void TBaseODFFile::WriteSpecificNode(int NodeType, const TXMLText &Text, TXMLAttrs Attrs) {
+  TXMLWriter &w = Writer();
+  switch (NodeType) {
+  case ndDeclaration: w.CreateProcessingInstruction(QStringLiteral("1.0"), QStringLiteral("UTF-8"), QString()); return;
+  case ndDocumentMeta: WriteMeta(); return;
+  case ndDocumentContent:
+  case ndDocumentStyles: WriteNamespaces(NodeType); return;
+  case ndScripts: w.CreateFullNodeDirect(NodeName(NodeType), TXMLText()); return;
+  case ndFontFaceDecls:
+  case ndAutomaticStyles:
+  case ndBody:
+  case ndSpreadsheet:
+  case ndText:
+  case ndStyles:
+  case ndTableHeaderRows: w.BeginNodeDirect(NodeName(NodeType), TXMLText()); return;
+  case ndTable:
+  case ndTableRow:
+  case ndTableCell:
+  case ndStyle: w.BeginNodeDirect(NodeName(NodeType), TXMLText(), Attrs); return;
+  case ndParagraph: w.CreateFullNodeDirect(NodeName(NodeType), Text, Attrs); return;
+  case ndTableColumn:
+  case ndFontFace:
+  case ndTableProperties:
+  case ndTableColumnProperties:
+  case ndTableRowProperties:
+  case ndTableCellProperties:
+  case ndTextProperties:
+  case ndParagraphProperties: w.CreateFullNodeDirect(NodeName(NodeType), TXMLText(), Attrs); return;
+  case ndSpreadsheetManifest: WriteManifest("application/vnd.oasis.opendocument.spreadsheet"); return;
+  case ndTextManifest: WriteManifest("application/vnd.oasis.opendocument.text"); return;
+  case ndDocumentContentEnd: w.EndNodeDirect(NodeName(ndDocumentContent), true); return;
+  case ndEmptyAutomaticStyles: w.CreateFullNodeDirect(NodeName(ndAutomaticStyles), TXMLText()); return;
+  case ndFontFaceDeclsEnd:
+  case ndAutomaticStylesEnd:
+  case ndBodyEnd:
+  case ndSpreadsheetEnd:
+  case ndTextEnd:
+  case ndTableEnd:
+  case ndTableRowEnd:
+  case ndTableCellEnd:
+  case ndStyleEnd:
+  case ndStylesEnd:
+  case ndDocumentStylesEnd:
+  case ndTableHeaderRowsEnd: w.EndNodeDirect(NodeName(NodeType - ndClosing), true); return;
+  default: return;  // any other code writes nothing
+  }
+}
+
+// --- assembling the package ---
+
+void TBaseODFFile::EndFormingContent() {
+  WritePart(ODFFirstPart, [this] {
+    WriteSpecificNode(ndDeclaration);
+    WriteSpecificNode(ndDocumentContent);
+    WriteSpecificNode(ndScripts);
+    WriteSpecificNode(ndFontFaceDecls);
+  });
+  WritePart(ODFFirstStylesPart, [this] {
+    WriteSpecificNode(ndDeclaration);
+    WriteSpecificNode(ndDocumentStyles);
+    WriteSpecificNode(ndFontFaceDecls);
+  });
+  WritePart(ODFLastPart, [this] {
+    WriteSpecificNode(FTypeConvert == odfText ? ndTextEnd : ndSpreadsheetEnd);
+    WriteSpecificNode(ndBodyEnd);
+    WriteSpecificNode(ndDocumentContentEnd);
+  });
+}
+
+void TBaseODFFile::MergeContent(const QString &target, const QStringList &parts) {
+  QFile out(TempFile(target));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
+                           .arg(out.errorString(), QDir::toNativeSeparators(out.fileName())));
+  QByteArray block(1 << 20, Qt::Uninitialized);
+  for (const QString &part : parts) {
+    QFile in(TempFile(part));
+    if (!in.open(QIODevice::ReadOnly))
+      throw EExportError(QStringLiteral("Temporary file not found"));
+    for (;;) {
+      const qint64 read = in.read(block.data(), block.size());
+      if (read < 0)
+        throw EExportError(QStringLiteral("Cannot read the temporary file \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
+      if (read == 0)
+        break;
+      if (out.write(block.constData(), read) != read)
+        throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+    }
+  }
+  if (!out.flush())
+    throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+}
+
+void TBaseODFFile::DeleteList(const QStringList &parts) {
+  for (const QString &part : parts) {
+    const QString name = TempFile(part);
+    if (!QFile::exists(name))
+      throw EExportError(QStringLiteral("Temporary file not found"));
+    if (!QFile::remove(name))
+      throw EExportError(QStringLiteral("Could not delete temporary file"));
+  }
+}
