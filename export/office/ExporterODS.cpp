@@ -118,6 +118,9 @@ void TExporterODS::CompleteExport() {
   FODSFile.CloseStream();
   FODSFile.EndFormingContent();
 
+  // Each block starts with an empty list; a list left over from the previous export would leave
+  // this one's content.xml without its font declarations.
+  FFontList.clear();
   FODSFile.WritePart(ODFFontFacePart, [this] { WriteFontFaces(); });
   FFontList.clear();
   FODSFile.WritePart(ODFFontFaceStylesPart, [this] { WriteFontFaces(); });

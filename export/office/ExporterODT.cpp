@@ -154,6 +154,9 @@ void TExporterODT::CompleteExport() {
   FODTFile.CloseStream();
   FODTFile.EndFormingContent();
 
+  // Each block starts with an empty list; a list left over from the previous export would leave
+  // this one's content.xml without its font declarations.
+  FFontList.clear();
   FODTFile.WritePart(ODFFontFacePart, [this] { WriteFontFaces(); });
   FFontList.clear();
   FODTFile.WritePart(ODFFontFaceStylesPart, [this] { WriteFontFaces(); });

@@ -94,6 +94,20 @@ TEST_F(ODSExport, KenoSheetGivesTheThirtyLineFragment) {
   EXPECT_EQ(FOpener.Calls(), QStringList{QStringLiteral("open ") + Path(QStringLiteral("out.ods"))});
 }
 
+TEST_F(ODSExport, AnExporterUsedAgainWritesTheSameDocument) {
+  // The window keeps one exporter for all its exports: the second must declare its fonts too.
+  TTestGrid grid = KenoGrid();
+  TExporterODS exporter;
+  BindLikeTheWindow(exporter, grid, Path(QStringLiteral("out.ods")));
+  exporter.SetSheetName(QStringLiteral("Keno"));
+  exporter.Execute();
+  const QByteArray first = ReadZip(Path(QStringLiteral("out.ods"))).Data("content.xml");
+  exporter.Execute();
+  const QByteArray second = ReadZip(Path(QStringLiteral("out.ods"))).Data("content.xml");
+  EXPECT_TRUE(first.contains(R"(<style:font-face style:name="Arial")"));
+  EXPECT_EQ(second, first);
+}
+
 TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
   const TZipFile zip = Export(KenoGrid(), [](TExporterODS &e) {
     e.ODSFile().Clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)); };

@@ -102,6 +102,18 @@ TEST_F(ODTExport, KenoTableGivesTheTwentyOneLineFragment) {
   EXPECT_EQ(FOpener.Calls(), QStringList{QStringLiteral("open ") + Path(QStringLiteral("out.odt"))});
 }
 
+TEST_F(ODTExport, AnExporterUsedAgainWritesTheSameDocument) {
+  TTestGrid grid({{QStringLiteral("KENO"), QStringLiteral("1. číslo")}, {QStringLiteral("Pole 1"), QStringLiteral("7")}});
+  TExporterODT exporter;
+  BindLikeTheWindow(exporter, grid, Path(QStringLiteral("out.odt")));
+  exporter.SetTableName(QStringLiteral("Keno"));
+  exporter.Execute();
+  const QByteArray first = ReadZip(Path(QStringLiteral("out.odt"))).Data("content.xml");
+  exporter.Execute();
+  EXPECT_TRUE(first.contains("<style:font-face "));
+  EXPECT_EQ(ReadZip(Path(QStringLiteral("out.odt"))).Data("content.xml"), first);
+}
+
 TEST_F(ODTExport, StyleSetOfATicketTable) {
   QList<QStringList> rows = {QStringList(11, QStringLiteral("c"))};
   for (int r = 1; r <= 3; ++r)
