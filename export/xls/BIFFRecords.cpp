@@ -30,7 +30,8 @@ quint8 UnderlineValue(TxlsFontUnderline underline) {
   return 0x00;
 }
 
-void AppendUtf16(QByteArray &bytes, const QString &text) {
+void AppendUtf16(QByteArray &bytes, const QString &input) {
+  const QString text = PairedUtf16(input);
   const int at = bytes.size();
   bytes.resize(at + 2 * text.size());
   char *out = bytes.data() + at;
@@ -46,7 +47,11 @@ bool FitsInBytes(const QString &text) {
 
 }  // namespace
 
-void RaiseWriteError() { throw EExportError(QStringLiteral("Error writing output file")); }
+void RaiseWriteError(const QString &reason) {
+  // The fixed text, and the system's reason where there is one (a full disk, say).
+  throw EExportError(reason.isEmpty() ? QStringLiteral("Error writing output file")
+                                      : QStringLiteral("Error writing output file. %1").arg(reason));
+}
 
 void PutLE16(char *at, quint16 value) { qToLittleEndian(value, at); }
 void PutLE32(char *at, quint32 value) { qToLittleEndian(value, at); }
@@ -124,6 +129,25 @@ void TxlsStream::Insert(qint64 position, const char *data, qint64 size) {
 }
 
 // ================================================================================ string encodings
+
+QString PairedUtf16(const QString &text) {
+  const qsizetype n = text.size();
+  const QChar *c = text.constData();
+  auto lone = [&](qsizetype i) {
+    return (c[i].isHighSurrogate() && (i + 1 == n || !c[i + 1].isLowSurrogate())) ||
+           (c[i].isLowSurrogate() && (i == 0 || !c[i - 1].isHighSurrogate()));
+  };
+  qsizetype i = 0;
+  while (i < n && !lone(i))
+    ++i;
+  if (i == n)
+    return text;  // the usual case: nothing to copy
+  QString result = text;
+  for (; i < n; ++i)
+    if (lone(i))
+      result[i] = QChar(QChar::ReplacementCharacter);
+  return result;
+}
 
 QByteArray WideString16(const QString &text) {
   QByteArray bytes;

@@ -81,7 +81,7 @@ constexpr int MaxRecordDataSize = 8224;
 constexpr int RecordChunkSize = 8220;
 
 // The general failure of a write that was not taken in full.
-[[noreturn]] void RaiseWriteError();
+[[noreturn]] void RaiseWriteError(const QString &reason = QString());
 
 // An error of the record layer itself.
 class ExlsFileError : public EExportError {
@@ -124,6 +124,9 @@ private:
   qint64 FCapacity = 0;
   qint64 FPosition = 0;
 };
+
+// text with every surrogate that has no partner replaced by U+FFFD: UTF-16 readers stop at one.
+QString PairedUtf16(const QString &text);
 
 // --- the three string encodings (counts in characters) ---
 // Count (2 bytes), option byte 0x01, UTF-16LE characters.

@@ -59,8 +59,14 @@ public:
 
 private:
   void Out(const char *bytes, qint64 size) {
-    if (size > 0 && FDevice.write(bytes, size) != size)
-      RaiseWriteError();
+    // A device may take part of a write; what it refuses at last comes with its reason.
+    while (size > 0) {
+      const qint64 written = FDevice.write(bytes, size);
+      if (written <= 0)
+        RaiseWriteError(FDevice.errorString());
+      bytes += written;
+      size -= written;
+    }
   }
   void Out(const QByteArray &bytes) { Out(bytes.constData(), bytes.size()); }
   void PadTo(qint64 written, qint64 total) {

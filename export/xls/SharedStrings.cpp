@@ -149,7 +149,7 @@ quint32 TsstStrings::AddString(const QString &text) {
     slot = (slot + 1) & mask;
   }
   const quint32 index = quint32(FPlainList.size());
-  FPlainList.push_back(text);
+  FPlainList.push_back(PairedUtf16(text));
   FHashes.push_back(hash);
   FTable[slot] = index + 1;
   ++FUniqueCount;

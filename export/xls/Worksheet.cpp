@@ -16,6 +16,8 @@ const QChar Tab = QLatin1Char('\t');
 
 // The last row of a worksheet.
 constexpr int MaxRowIndex = 65535;
+// The columns of a sheet: A to IV.
+constexpr int MaxColumns = 256;
 // Header and footer lines fill at most this many columns.
 constexpr int MaxLineColumns = 256;
 // Strip bindings of row style s are numbered column + StripRowStep * s.
@@ -262,6 +264,9 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   for (int i = 0; i < Columns().Count(); ++i)
     FColWidthList.push_back(Columns()[i].Width);
   FTotalCols = Columns().Count() + StartDataCol();
+  // A sheet has 256 columns; a wider table would give a workbook no reader takes.
+  if (FTotalCols > MaxColumns)
+    throw EExportError(XLSMessage(STooManyColumns));
   FSubAggColumn = SubAggControlColumn().isEmpty() ? -1 : Columns().IndexOfName(SubAggControlColumn());
   FPreviousColumnValue.clear();
   FNULLString = Formats().NULLString();

@@ -12,6 +12,8 @@ QString BuiltInText(int id) {
   case SSheetDefineWithError: return QStringLiteral("Sheet %s define with error: %s");
   case STooManyRows:
     return QStringLiteral("Export is aborted. The number of lines in the Excel sheet cannot exceed 65536.");
+  case STooManyColumns:
+    return QStringLiteral("Export is aborted. The number of columns in the Excel sheet cannot exceed 256.");
   }
   return QString();
 }

@@ -183,3 +183,20 @@ TEST(BIFFRecords, StreamSeeksReadsAndInserts) {
     big.WriteDWord(quint32(i));
   EXPECT_EQ(Le32(big.ToByteArray(), 4 * 299999), 299999u);
 }
+
+TEST(BIFFStrings, SurrogatesWithoutPartnerBecomeReplacementCharacters) {
+  const struct {
+    const char16_t *text, *written;
+  } cases[] = {
+      {u"\xD83C\xDFB2", u"\xD83C\xDFB2"},  // a pair stays
+      {u"a\xD83C", u"a\xFFFD"},             // at the end
+      {u"\xDFB2" u"b", u"\xFFFD" u"b"},     // at the start
+      {u"\xD83C\xD83C\xDFB2", u"\xFFFD\xD83C\xDFB2"},
+      {u"\xDFB2\xDFB2", u"\xFFFD\xFFFD"},
+  };
+  for (const auto &c : cases) {
+    const QString text = QString::fromUtf16(c.text), written = QString::fromUtf16(c.written);
+    EXPECT_EQ(PairedUtf16(text), written);
+    EXPECT_EQ(WideString16(text), WideString16(written));
+  }
+}

@@ -32,6 +32,8 @@ protected:
   qint64 writeData(const char *, qint64 len) override {
     const qint64 taken = qMin(len, FLimit - FWritten);
     FWritten += taken;
+    if (taken <= 0)
+      setErrorString(QStringLiteral("No space left on device"));
     return taken > 0 ? taken : -1;
   }
 
@@ -112,7 +114,7 @@ TEST(CompoundFile, DeviceThatTakesLessFailsWithTheWriteMessage) {
       WriteCompoundFile(device, QStringLiteral("Workbook"), stream.constData(), stream.size());
       FAIL() << limit;
     } catch (const EExportError &e) {
-      EXPECT_EQ(e.Message(), "Error writing output file");
+      EXPECT_EQ(e.Message(), "Error writing output file. No space left on device") << "the fixed text and the reason";
     }
   }
 }

@@ -555,6 +555,28 @@ TEST_F(ExporterXLSTest, RowLimitFailsWithItsMessageAndLeavesNoFile) {
   EXPECT_FALSE(QFile::exists(File("aggregate.xls")));
 }
 
+TEST_F(ExporterXLSTest, ColumnLimitFailsWithItsMessageAndLeavesNoFile) {
+  // A table of `columns` columns and one data row.
+  const auto wide = [](int columns) {
+    QStringList captions, values;
+    for (int c = 0; c < columns; ++c) {
+      captions << QStringLiteral("c%1").arg(c);
+      values << QString::number(c);
+    }
+    return TTestGrid({captions, values});
+  };
+  TTestGrid full = wide(256);
+  ExportLikeTheWindow(full, QStringLiteral("Keno"), File("full.xls"));
+  EXPECT_EQ(TWorkbookFile(File("full.xls")).Dimensions(), std::vector<quint32>({0, 2, 0, 256}));
+
+  WriteAll(File("over.xls"), "old content");
+  TTestGrid over = wide(257);
+  ExpectFails([&] { ExportLikeTheWindow(over, QStringLiteral("Keno"), File("over.xls")); },
+              "Export is aborted. The number of columns in the Excel sheet cannot exceed 256.");
+  EXPECT_EQ(ReadAll(File("over.xls")), "old content");
+  EXPECT_EQ(FilesIn(Dir.path()), (QStringList{"full.xls", "over.xls"}));
+}
+
 TEST_F(ExporterXLSTest, EventsAndTheirOrder) {
   TTestGrid grid({{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", "6"}});
   auto exporter = SheetExporter(grid, File("events.xls"));
