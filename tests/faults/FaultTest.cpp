@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <cerrno>
@@ -132,6 +134,44 @@ QVector<TExportFormat> Formats() {
 
 QString Key(TExportFormat format) { return ExportFormatInfo(format).Key; }
 
+bool IsPackage(TExportFormat format) { return format == efODS || format == efODT || format == efDOCX; }
+
+// The entries of a zip package by name, without the parts that carry the time of the export.
+QMap<QString, QByteArray> PackageEntries(const QByteArray &package) {
+  QTemporaryDir folder;
+  const QString fileName = folder.filePath(QStringLiteral("package.zip"));
+  WriteFile(fileName, package);
+  QMap<QString, QByteArray> entries;
+  unzFile zip = unzOpen(QFile::encodeName(fileName).constData());
+  if (!zip)
+    return {{QStringLiteral("<not a zip package>"), QByteArray()}};
+  for (int more = unzGoToFirstFile(zip); more == UNZ_OK; more = unzGoToNextFile(zip)) {
+    char name[512];
+    unz_file_info info;
+    unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    QByteArray content(qsizetype(info.uncompressed_size), '\0');
+    unzOpenCurrentFile(zip);
+    unzReadCurrentFile(zip, content.data(), unsigned(content.size()));
+    unzCloseCurrentFile(zip);
+    if (qstrcmp(name, "meta.xml") != 0 && qstrcmp(name, "docProps/core.xml") != 0)
+      entries.insert(QString::fromUtf8(name), content);
+  }
+  unzClose(zip);
+  return entries;
+}
+
+// Whether two exports of the same table are the same: packages carry the time they were made.
+void ExpectSameExport(TExportFormat format, const QByteArray &got, const QByteArray &reference) {
+  if (IsPackage(format)) {
+    const QMap<QString, QByteArray> a = PackageEntries(got), b = PackageEntries(reference);
+    EXPECT_EQ(a.keys(), b.keys());
+    for (const QString &name : a.keys())
+      EXPECT_TRUE(a[name] == b.value(name)) << name.toStdString();
+  }
+  else
+    EXPECT_TRUE(got == reference) << got.size() << " bytes, " << reference.size() << " expected";
+}
+
 // The export engine's scratch folders go to a folder of their own, checked empty after each run.
 class Faults : public ::testing::Test {
 protected:
@@ -163,9 +203,6 @@ protected:
     ADD_FAILURE() << Key(format).toStdString() << ": the export to " << fileName.toStdString() << " succeeded";
     return QString();
   }
-
-  // Packages carry the time they were made, so of them only the size is compared.
-  static bool Comparable(TExportFormat format) { return format == efXML || format == efHTML; }
 
   QTemporaryDir Scratch;
   QByteArray PreviousTmpDir;
@@ -258,10 +295,7 @@ TEST_F(Faults, AFullDiskAtAnyPointKeepsTheOldFileAndTheExporterWorksAgain) {
     // Room enough: the same exporter writes the whole file.
     disk.Prepare(name, old, needed + 4);
     Exporters.Execute(format, Grid, QStringLiteral("Keno"), disk.File(name));
-    if (Comparable(format))
-      EXPECT_EQ(ReadFile(disk.File(name)), reference);
-    else
-      EXPECT_EQ(ReadFile(disk.File(name)).size(), reference.size());
+    ExpectSameExport(format, ReadFile(disk.File(name)), reference);
   }
 }
 
@@ -333,11 +367,7 @@ TEST_F(Faults, ANamedPipeGetsTheWholeExport) {
     });
     Exporters.Execute(format, Grid, QStringLiteral("Keno"), fifo);
     reader.join();
-    const QByteArray reference = Reference(format);
-    if (Comparable(format))
-      EXPECT_EQ(received, reference);
-    else
-      EXPECT_EQ(received.size(), reference.size());
+    ExpectSameExport(format, received, Reference(format));
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe is still a pipe";
   }
   EXPECT_EQ(Entries(folder.path()), QStringList{"pipe"});

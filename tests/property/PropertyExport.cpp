@@ -6,8 +6,8 @@
 // Grid I (from I = first to first + count - 1) is made from the seed S + I alone, so a failing grid
 // is made again by itself with --first I --count 1. For every grid DIR gets grid-I.json (its cells,
 // every UTF-16 unit written as a \u escape, so unpaired surrogates survive) and grid-I.EXT for each
-// format, written by the export actions of the window with their stored settings. DIR/formats.json
-// lists the formats.
+// format, written by the export actions of the window with their stored settings; an export that
+// fails writes its message to grid-I.EXT.error instead. DIR/formats.json lists the formats.
 
 #include "app/ExportActions.h"
 #include "export/core/ExportError.h"
@@ -194,9 +194,16 @@ int main(int argc, char *argv[]) {
       TGrid grid = TMaker(seed + std::uint64_t(i)).Grid();
       const QString stem = out.filePath(QStringLiteral("grid-%1").arg(i));
       WriteJson(stem + QStringLiteral(".json"), grid);
-      for (TExportFormat format : formats)
-        exporters.Execute(format, grid, QStringLiteral("Vlastní <tabulka> & \"hra\""),
-                          stem + ExportFormatInfo(format).Extension);
+      for (TExportFormat format : formats) {
+        const QString fileName = stem + ExportFormatInfo(format).Extension;
+        try {
+          exporters.Execute(format, grid, QStringLiteral("Vlastní <tabulka> & \"hra\""), fileName);
+        } catch (const EExportError &e) {
+          QFile error(fileName + QStringLiteral(".error"));
+          if (!error.open(QIODevice::WriteOnly) || error.write(e.Message().toUtf8()) < 0)
+            throw EExportError(QStringLiteral("cannot write %1.error").arg(fileName));
+        }
+      }
     }
   } catch (const std::exception &e) {
     std::fprintf(stderr, "property-export: %s\n", e.what());

@@ -15,8 +15,12 @@ import subprocess
 import sys
 import tempfile
 
+import docx
+from docx.table import _Cell
 import html5lib
+import xlrd
 from lxml import etree
+from odf import opendocument, table, teletype, text
 
 NBSP = "\u00a0"
 FFFD = "\ufffd"
@@ -63,6 +67,24 @@ def html_expected(text):
     return text
 
 
+def office_expected(text):
+    """A cell of the office documents: as XML carries it, spaces as no-break spaces, and line ends as
+    an XML reader gives them back (CR LF and a lone CR become LF)."""
+    return xml_safe(text).replace(" ", NBSP).replace("\r\n", "\n").replace("\r", "\n")
+
+
+def docx_expected(text):
+    """A cell of the Word document: as in the other office documents, but the text is not marked to
+    keep its spaces, so tabs and line ends at its ends are not kept (Word and python-docx drop them)."""
+    return office_expected(text).strip("\t\n")
+
+
+def xls_expected(text):
+    """A cell of the workbook: the text as it is, but a surrogate without its partner, which no UTF-16
+    reader takes, as U+FFFD."""
+    return units_to_text(text)
+
+
 # --- readers -------------------------------------------------------------------------------
 
 def read_xml(path, columns):
@@ -88,12 +110,46 @@ def read_html(path, columns):
     return [[cell_text(td) for td in tr.findall("td")] for tr in document.findall(".//table/tbody/tr")]
 
 
+def read_xls(path, columns):
+    # With formatting information xlrd also counts the empty (BLANK) cells.
+    sheet = xlrd.open_workbook(path, formatting_info=True).sheet_by_index(0)
+    return [[str(v) for v in sheet.row_values(r)] + [""] * (columns - sheet.ncols) for r in range(sheet.nrows)]
+
+
+def read_odf(path, columns):
+    document = opendocument.load(path)
+    rows = []
+    for row in document.getElementsByType(table.Table)[0].getElementsByType(table.TableRow):
+        rows.append(["\n".join(teletype.extractText(p) for p in cell.getElementsByType(text.P))
+                     for cell in row.getElementsByType(table.TableCell)])
+    return rows
+
+
+def read_docx(path, columns):
+    # python-docx's own cells, taken row by row: Row.cells works out merged cells for every cell of
+    # the table and takes minutes on a wide one.
+    document = docx.Document(path)
+    grid = document.tables[0]
+    return [[_Cell(tc, grid).text.strip("\t\n") for tc in tr.tc_lst] for tr in grid._tbl.tr_lst]
+
+
 # format: (reader, expected data cell, expected caption cell or None when captions are not cell text,
 #          whether the reader's rows include the caption row)
 FORMATS = {
     "xml": (read_xml, xml_expected, None, False),
     "html": (read_html, lambda t: html_expected(t) or NBSP, lambda t: html_expected(t), True),
+    "xls": (read_xls, xls_expected, xls_expected, True),
+    "ods": (read_odf, office_expected, office_expected, True),
+    "odt": (read_odf, office_expected, office_expected, True),
+    "docx": (read_docx, docx_expected, docx_expected, True),
 }
+
+
+def expected_refusal(key, columns):
+    """The message of an export that must fail, or None."""
+    if key == "xls" and columns > 256:
+        return "Export is aborted. The number of columns in the Excel sheet cannot exceed 256."
+    return None
 
 
 def check_grid(folder, number, formats):
@@ -108,11 +164,20 @@ def check_grid(folder, number, formats):
             continue
         reader, data_text, caption_text, with_captions = FORMATS[key]
         path = os.path.join(folder, "grid-%d.%s" % (number, key if key != "docx" else "doc"))
+        refusal = expected_refusal(key, columns)
+        if refusal or os.path.exists(path + ".error"):
+            message = None
+            if os.path.exists(path + ".error"):
+                with open(path + ".error", encoding="utf-8") as f:
+                    message = f.read()
+            if message != refusal or os.path.exists(path):
+                failures.append("%s: the export said %r, expected %r" % (key, message, refusal))
+            continue
         try:
             got = reader(path, columns)
             expected = [[data_text(c) for c in row] for row in rows[1:]]
             # A page without records has no table at all, caption row included.
-            if with_captions and len(rows) > 1:
+            if with_captions and (len(rows) > 1 or key != "html"):
                 expected.insert(0, [caption_text(c) for c in rows[0]])
             if got != expected:
                 failures.append("%s: %s" % (key, first_difference(got, expected)))
@@ -138,7 +203,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--seed", type=int, default=20261212)
-    parser.add_argument("--count", type=int, default=int(os.environ.get("PROPERTY_GRIDS", "200")))
+    parser.add_argument("--count", type=int, default=200)
     parser.add_argument("--first", type=int, default=0)
     args = parser.parse_args()
 
