@@ -309,6 +309,27 @@ TEST_F(Faults, AFailedExportRemovesTheFoldersItMade) {
   }
 }
 
+TEST_F(Faults, AFullDiskUnderTheScratchFoldersIsReported) {
+  // The packages are put together in a scratch folder under the temporary location first.
+  TSmallDisk scratchDisk;
+  QTemporaryDir target;
+  qputenv("TMPDIR", QFile::encodeName(scratchDisk.Path()));
+  for (TExportFormat format : {efODS, efODT, efDOCX}) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString name = target.filePath(QStringLiteral("t") + ExportFormatInfo(format).Extension);
+    WriteFile(name, "old");
+    for (qint64 free : {0, 1, 2}) {
+      scratchDisk.Prepare(QStringLiteral("other"), "x", free);
+      const QString message = FailedExport(format, name);
+      EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+      EXPECT_EQ(ReadFile(name), QByteArray("old"));
+      EXPECT_EQ(Entries(scratchDisk.Path()), QStringList{"other"}) << "no scratch folder stays behind";
+    }
+  }
+  qputenv("TMPDIR", QFile::encodeName(Scratch.path()));
+  EXPECT_EQ(Entries(target.path()), (QStringList{"t.doc", "t.ods", "t.odt"}));
+}
+
 TEST_F(Faults, AReadOnlyFileSystemIsReported) {
   TSmallDisk disk;
   for (TExportFormat format : Formats()) {
