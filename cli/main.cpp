@@ -150,7 +150,7 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
       QStringLiteral("FORMAT"));
   const QCommandLineOption nameOption(
       QStringLiteral("name"),
-      QStringLiteral("The game's name, used where the format names its output (the HTML title)."),
+      QStringLiteral("The game's name, used where the format names its output: the HTML title, the XLS and ODS sheet, the ODT table."),
       QStringLiteral("NAME"));
   const QCommandLineOption gameOption(
       QStringLiteral("game"), QStringLiteral("Generate the table of this game: %1.").arg(TicketGameIds()),
