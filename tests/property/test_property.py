@@ -9,8 +9,11 @@ documents: spaces as no-break spaces where the format says so, characters the fo
 U+FFFD.
 """
 import argparse
+import csv
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -199,6 +202,79 @@ def first_difference(got, expected):
     return "?"
 
 
+# --- LibreOffice, for a sample -------------------------------------------------------------
+
+def lo_xls_expected(text):
+    """A workbook cell as LibreOffice writes it to CSV: NUL as "?", and line ends in its own way
+    (CR LF, LF CR, CR and LF each one line feed): so of both sides every run of them is compared as
+    one line feed."""
+    return re.sub(r"[\r\n]+", "\n", xls_expected(text).replace("\x00", "?"))
+
+
+def lo_xls_read(text):
+    return re.sub(r"[\r\n]+", "\n", text)
+
+
+# format: (expected cell text, what is compared of the text LibreOffice wrote)
+LIBREOFFICE = {"ods": (office_expected, lambda t: t), "xls": (lo_xls_expected, lo_xls_read)}
+
+
+def grid_rows(folder, number):
+    with open(os.path.join(folder, "grid-%d.json" % number), encoding="ascii") as f:
+        grid = json.load(f)
+    columns = grid["columns"]
+    return [[units_to_text(c) for c in row] + [""] * (columns - len(row)) for row in grid["rows"]]
+
+
+def without_empty_tail(rows):
+    while rows and not any(rows[-1]):
+        rows = rows[:-1]
+    return rows
+
+
+LIBREOFFICE_SAMPLE = 6
+
+
+def small(rows):
+    return len(rows) <= 60 and all(len(r) <= 30 for r in rows)
+
+
+def check_with_libreoffice(folder, numbers, formats):
+    """Converts the sheets of some small grids to CSV with LibreOffice headless (one start per
+    format, a private profile) and compares every cell. LibreOffice leaves out empty rows at the end."""
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if not soffice:
+        return ["LibreOffice is not installed (tools/install-deps.sh installs it)"]
+    failures = []
+    for key, (expected_text, read_text) in LIBREOFFICE.items():
+        if key not in formats:
+            continue
+        out = os.path.join(folder, "lo-" + key)
+        files = [os.path.join(folder, "grid-%d.%s" % (n, key)) for n in numbers]
+        files = [f for f in files if os.path.exists(f)]
+        result = subprocess.run(
+            [soffice, "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
+             "--norestore", "--nolockcheck", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+             "--outdir", out] + files,
+            capture_output=True, timeout=600, env=dict(os.environ, HOME=folder))
+        if result.returncode != 0:
+            return ["soffice failed: %s" % result.stderr.decode("utf-8", "replace")]
+        for number in numbers:
+            if not os.path.exists(os.path.join(folder, "grid-%d.%s" % (number, key))):
+                continue
+            with open(os.path.join(out, "grid-%d.csv" % number), encoding="utf-8-sig", newline="") as f:
+                read = list(csv.reader(f))
+            rows = grid_rows(folder, number)
+            width = len(rows[0]) if rows else 0
+            # A row of empty cells may come as an empty line.
+            got = without_empty_tail([[read_text(c) for c in row] + [""] * (width - len(row)) for row in read])
+            expected = without_empty_tail([[expected_text(c) for c in row] for row in rows])
+            if got != expected:
+                failures.append((number, "%s through LibreOffice: %s" % (key, first_difference(got, expected))))
+        shutil.rmtree(out)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -219,13 +295,18 @@ def main():
                 return 1
             with open(os.path.join(folder, "formats.json")) as f:
                 formats = json.load(f)
-            for number in range(start, start + count):
-                for failure in check_grid(folder, number, formats):
-                    failed += 1
-                    print("grid %d: %s\n  again: %s --exe %s --seed %d --first %d --count 1"
-                          % (number, failure, sys.argv[0], args.exe, args.seed, number))
+            failures = [(number, failure) for number in range(start, start + count)
+                        for failure in check_grid(folder, number, formats)]
+            # LibreOffice reads the sheets of the first few small grids of the batch.
+            sample = [n for n in range(start, start + count) if small(grid_rows(folder, n))][:LIBREOFFICE_SAMPLE]
+            failures += check_with_libreoffice(folder, sample, formats) if sample else []
+            for number, failure in failures:
+                failed += 1
+                print("grid %d: %s\n  again: %s --exe %s --seed %d --first %d --count 1"
+                      % (number, failure, sys.argv[0], args.exe, args.seed, number))
             for name in os.listdir(folder):
-                os.remove(os.path.join(folder, name))
+                path = os.path.join(folder, name)
+                shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
     print("%d grids, formats %s: %d failures" % (args.count, ", ".join(formats), failed))
     return 1 if failed else 0
 
