@@ -114,25 +114,14 @@ void TExporterODS::CompleteExport() {
   if (!Footer().isEmpty())
     WriteTextRow("Footer", Footer());
   FODSFile.WriteSpecificNode(ndTableEnd);
-  FODSFile.CloseWriter();
-  FODSFile.CloseStream();
-  FODSFile.EndFormingContent();
-
-  // Each block starts with an empty list; a list left over from the previous export would leave
-  // this one's content.xml without its font declarations.
-  FFontList.clear();
-  FODSFile.WritePart(ODFFontFacePart, [this] { WriteFontFaces(); });
-  FFontList.clear();
-  FODSFile.WritePart(ODFFontFaceStylesPart, [this] { WriteFontFaces(); });
-  FODSFile.WritePart(ODFAutoPart, [this] { WriteAutomaticStyles(); });
-  FODSFile.WritePart(ODFAutoStylesPart, [this] { WriteCommonStyles(); });
-
-  FODSFile.MergeContent(QStringLiteral("content.xml"),
-                        {ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart});
-  FODSFile.MergeContent(QStringLiteral("styles.xml"), {ODFFirstStylesPart, ODFFontFaceStylesPart, ODFAutoStylesPart});
-  FODSFile.DeleteList({ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart, ODFFirstStylesPart,
-                       ODFFontFaceStylesPart, ODFAutoStylesPart});
-  FODSFile.Compress();
+  // Each font block starts with an empty list; a list left over from the previous export would
+  // leave this one's content.xml without its font declarations.
+  FODSFile.AssemblePackage(
+      [this] {
+        FFontList.clear();
+        WriteFontFaces();
+      },
+      [this] { WriteAutomaticStyles(); }, [this] { WriteCommonStyles(); });
   TExporterAdvancedText::CompleteExport();
 }
 

@@ -150,25 +150,14 @@ void TExporterODT::CompleteExport() {
     ++FRowCounter;  // now the rows of the table, the caption row included
   FODTFile.WriteSpecificNode(ndTableEnd);
   WriteParagraphs("Footer", Footer());
-  FODTFile.CloseWriter();
-  FODTFile.CloseStream();
-  FODTFile.EndFormingContent();
-
-  // Each block starts with an empty list; a list left over from the previous export would leave
-  // this one's content.xml without its font declarations.
-  FFontList.clear();
-  FODTFile.WritePart(ODFFontFacePart, [this] { WriteFontFaces(); });
-  FFontList.clear();
-  FODTFile.WritePart(ODFFontFaceStylesPart, [this] { WriteFontFaces(); });
-  FODTFile.WritePart(ODFAutoPart, [this] { WriteAutomaticStyles(); });
-  FODTFile.WritePart(ODFAutoStylesPart, [this] { WriteCommonStyles(); });
-
-  FODTFile.MergeContent(QStringLiteral("content.xml"),
-                        {ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart});
-  FODTFile.MergeContent(QStringLiteral("styles.xml"), {ODFFirstStylesPart, ODFFontFaceStylesPart, ODFAutoStylesPart});
-  FODTFile.DeleteList({ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart, ODFFirstStylesPart,
-                       ODFFontFaceStylesPart, ODFAutoStylesPart});
-  FODTFile.Compress();
+  // Each font block starts with an empty list; a list left over from the previous export would
+  // leave this one's content.xml without its font declarations.
+  FODTFile.AssemblePackage(
+      [this] {
+        FFontList.clear();
+        WriteFontFaces();
+      },
+      [this] { WriteAutomaticStyles(); }, [this] { WriteCommonStyles(); });
   TExporterAdvancedText::CompleteExport();
 }
 

@@ -329,6 +329,23 @@ void TBaseODFFile::WritePart(const QString &FName, const std::function<void()> &
   }
 }
 
+void TBaseODFFile::AssemblePackage(const std::function<void()> &writeFontFaces,
+                                   const std::function<void()> &writeAutomaticStyles,
+                                   const std::function<void()> &writeCommonStyles) {
+  CloseWriter();
+  CloseStream();
+  EndFormingContent();
+  WritePart(ODFFontFacePart, writeFontFaces);
+  WritePart(ODFFontFaceStylesPart, writeFontFaces);
+  WritePart(ODFAutoPart, writeAutomaticStyles);
+  WritePart(ODFAutoStylesPart, writeCommonStyles);
+  MergeContent(QStringLiteral("content.xml"), {ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart});
+  MergeContent(QStringLiteral("styles.xml"), {ODFFirstStylesPart, ODFFontFaceStylesPart, ODFAutoStylesPart});
+  DeleteList({ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart, ODFFirstStylesPart,
+              ODFFontFaceStylesPart, ODFAutoStylesPart});
+  Compress();
+}
+
 // --- the node vocabulary ---
 
 void TBaseODFFile::WriteNamespaces(int NodeType) {

@@ -115,6 +115,12 @@ public:
   // A whole part written through its own stream and writer, both freed afterwards.
   void WritePart(const QString &FName, const std::function<void()> &write);
 
+  // Ends the table part and makes the package: the two font blocks, the automatic and the common
+  // styles, each written by the document's own function; content.xml and styles.xml merged from
+  // the parts, the parts deleted, the scratch folder zipped into the package.
+  void AssemblePackage(const std::function<void()> &writeFontFaces, const std::function<void()> &writeAutomaticStyles,
+                       const std::function<void()> &writeCommonStyles);
+
 private:
   QString TempFile(const QString &name) const;
   void WriteMeta();
