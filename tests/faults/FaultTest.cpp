@@ -10,6 +10,7 @@
 #include "export/core/ExportError.h"
 #include "export/core/SafeFile.h"
 #include "export/core/StringGrid.h"
+#include "ExportTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,35 +90,21 @@ private:
   bool FMounted = false;
 };
 
-// Rows of text cells; row 0 is the caption row.
-class TGrid : public IStringGrid {
-public:
-  explicit TGrid(int dataRows) {
-    QStringList captions{QStringLiteral("KENO")};
+// A Keno table of dataRows fields of ten numbers.
+TTestGrid KenoGrid(int dataRows) {
+  QStringList captions{QStringLiteral("KENO")};
+  for (int i = 1; i <= 10; ++i)
+    captions << QStringLiteral("%1. číslo").arg(i);
+  QList<QStringList> rows{captions};
+  QRandomGenerator random(7);
+  for (int r = 1; r <= dataRows; ++r) {
+    QStringList row{QStringLiteral("Pole %1").arg(r)};
     for (int i = 1; i <= 10; ++i)
-      captions << QStringLiteral("%1. číslo").arg(i);
-    FRows << captions;
-    QRandomGenerator random(7);
-    for (int r = 1; r <= dataRows; ++r) {
-      QStringList row{QStringLiteral("Pole %1").arg(r)};
-      for (int i = 1; i <= 10; ++i)
-        row << QString::number(random.bounded(1, 71));
-      FRows << row;
-    }
+      row << QString::number(random.bounded(1, 71));
+    rows << row;
   }
-  int ColCount() const override { return 11; }
-  int RowCount() const override { return int(FRows.size()); }
-  QString Cells(int col, int row) const override { return FRows.value(row).value(col); }
-  int FixedRows() const override { return 1; }
-  int Row() const override { return FRow; }
-  void SetRow(int row) override { FRow = row; }
-  int ColWidths(int) const override { return 72; }
-  int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
-
-private:
-  QList<QStringList> FRows;
-  int FRow = 1;
-};
+  return TTestGrid(rows);
+}
 
 // The formats whose writer exists.
 QVector<TExportFormat> Formats() {
@@ -206,7 +193,7 @@ protected:
 
   QTemporaryDir Scratch;
   QByteArray PreviousTmpDir;
-  TGrid Grid{1500};
+  TTestGrid Grid = KenoGrid(1500);
   TExportComponents Exporters;
 };
 

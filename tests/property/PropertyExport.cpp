@@ -12,6 +12,7 @@
 #include "app/ExportActions.h"
 #include "export/core/ExportError.h"
 #include "export/core/StringGrid.h"
+#include "ExportTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,24 +22,6 @@
 #include <random>
 
 namespace {
-
-class TGrid : public IStringGrid {
-public:
-  QList<QStringList> Rows;
-  int Columns = 0;
-
-  int ColCount() const override { return Columns; }
-  int RowCount() const override { return int(Rows.size()); }
-  QString Cells(int col, int row) const override { return Rows.value(row).value(col); }
-  int FixedRows() const override { return 1; }
-  int Row() const override { return FRow; }
-  void SetRow(int row) override { FRow = row; }
-  int ColWidths(int) const override { return 72; }
-  int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
-
-private:
-  int FRow = 1;
-};
 
 class TMaker {
 public:
@@ -51,25 +34,25 @@ public:
   int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FEngine); }
   bool Chance(int percent) { return Between(1, 100) <= percent; }
 
-  TGrid Grid() {
-    TGrid grid;
+  TTestGrid Grid() {
     const int pick = Between(1, 100);
-    grid.Columns = pick <= 70 ? Between(1, 12) : pick <= 90 ? Between(13, 60) : Between(61, 300);
+    const int columns = pick <= 70 ? Between(1, 12) : pick <= 90 ? Between(13, 60) : Between(61, 300);
     const int rowPick = Between(1, 100);
     int rows = rowPick <= 50 ? Between(0, 10) : rowPick <= 85 ? Between(11, 200) : Between(201, 2000);
     // At most 20,000 cells, and long texts only where there are few: a grid stays about a megabyte,
     // which the slowest reader still reads in a second or two.
-    rows = qMin(rows, 20000 / grid.Columns);
-    const bool longTexts = qint64(rows + 1) * grid.Columns <= 500;
+    rows = qMin(rows, 20000 / columns);
+    const bool longTexts = qint64(rows + 1) * columns <= 500;
+    QList<QStringList> cells;
     for (int r = 0; r <= rows; ++r) {
       QStringList row;
       // Some records are shorter than the widest: the grid reads their missing cells as empty.
-      const int cells = Chance(10) ? Between(0, grid.Columns) : grid.Columns;
-      for (int c = 0; c < cells; ++c)
+      const int count = Chance(10) ? Between(0, columns) : columns;
+      for (int c = 0; c < count; ++c)
         row << Text(longTexts);
-      grid.Rows << row;
+      cells << row;
     }
-    return grid;
+    return TTestGrid(cells);
   }
 
 private:
@@ -144,12 +127,13 @@ QByteArray JsonString(const QString &s) {
   return out + '"';
 }
 
-void WriteJson(const QString &fileName, const TGrid &grid) {
-  QByteArray json = "{\"columns\": " + QByteArray::number(grid.Columns) + ", \"rows\": [";
-  for (int r = 0; r < grid.Rows.size(); ++r) {
+void WriteJson(const QString &fileName, const TTestGrid &grid) {
+  const int columns = grid.ColCount();
+  QByteArray json = "{\"columns\": " + QByteArray::number(columns) + ", \"rows\": [";
+  for (int r = 0; r < grid.RowCount(); ++r) {
     json += r ? ",\n[" : "\n[";
-    for (int c = 0; c < grid.Rows[r].size(); ++c)
-      json += (c ? ", " : "") + JsonString(grid.Rows[r][c]);
+    for (int c = 0; c < columns; ++c)
+      json += (c ? ", " : "") + JsonString(grid.Cells(c, r));
     json += ']';
   }
   json += "]}\n";
@@ -191,7 +175,7 @@ int main(int argc, char *argv[]) {
 
     TExportComponents exporters;  // as in the window: one exporter per format, reused
     for (int i = first; i < first + count; ++i) {
-      TGrid grid = TMaker(seed + std::uint64_t(i)).Grid();
+      TTestGrid grid = TMaker(seed + std::uint64_t(i)).Grid();
       const QString stem = out.filePath(QStringLiteral("grid-%1").arg(i));
       WriteJson(stem + QStringLiteral(".json"), grid);
       for (TExportFormat format : formats) {
