@@ -155,6 +155,8 @@ public:
 private:
   void Append(QByteArrayView bytes) {
     const size_t n = size_t(bytes.size());
+    if (n == 0)
+      return;  // an empty view may have no data pointer at all
     if (n <= FBuffer.size() - FUsed) {
       std::memcpy(FBuffer.data() + FUsed, bytes.data(), n);
       FUsed += n;
