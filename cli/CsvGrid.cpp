@@ -38,9 +38,24 @@ qint64 CellEnd(const char *text, qint64 pos, qint64 end, bool *unclosed = nullpt
   return pos;
 }
 
+// Bytes of a cell without quotes: ASCII (most cells) is widened straight into the string.
+QString DecodePlain(const char *text, qint64 n) {
+  if (n == 0)
+    return QString::fromUtf8(text, 0);
+  QString cell(n, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(cell.data());
+  for (qint64 i = 0; i < n; ++i) {
+    const uchar c = uchar(text[i]);
+    if (c >= 0x80)
+      return QString::fromUtf8(text, n);
+    out[i] = c;
+  }
+  return cell;
+}
+
 QString DecodeCell(const char *text, qint64 pos, qint64 end) {
   if (pos == end || text[pos] != '"')
-    return QString::fromUtf8(text + pos, end - pos);
+    return DecodePlain(text + pos, end - pos);
   QByteArray bytes;
   bytes.reserve(end - pos);
   ++pos;
@@ -143,7 +158,24 @@ QByteArray TCsvGrid::ReadFile(const QString &fileName) {
     throw ECsvError(QStringLiteral("Cannot read %1: %2").arg(input, file.errorString()).toStdString());
   QByteArray bytes;
   try {
-    bytes = file.readAll();
+    // A file of known size is read into an array of exactly that size: the grid keeps these bytes
+    // for the whole export, and readAll's growing would leave it up to half as much again.
+    const qint64 size = standardInput || file.isSequential() ? 0 : file.size();
+    if (size > 0) {
+      bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+      qint64 done = 0;
+      while (done < size) {
+        const qint64 read = file.read(bytes.data() + done, size - done);
+        if (read <= 0)
+          break;
+        done += read;
+      }
+      bytes.truncate(qsizetype(done));
+      if (done == size && file.error() == QFileDevice::NoError)
+        bytes += file.readAll();  // a file that grew meanwhile
+    } else {
+      bytes = file.readAll();
+    }
   } catch (const std::bad_alloc &) {
     throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(input).toStdString());
   }
