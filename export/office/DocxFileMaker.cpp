@@ -51,6 +51,21 @@ const char *const Folders[] = {"_rels", "docProps", "word", "word/_rels", "word/
 
 const QString DocumentPart = QStringLiteral("word/document.xml");
 
+// DocxColor as six bytes on the stack: the cells of a long table are coloured without a string
+// being formatted for each.
+struct TColorHex {
+  explicit TColorHex(TColor color) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 3; ++i) {
+      const unsigned byte = (color >> (8 * i)) & 0xFF;
+      Hex[2 * i] = digits[byte >> 4];
+      Hex[2 * i + 1] = digits[byte & 0xF];
+    }
+  }
+  QByteArrayView View() const { return QByteArrayView(Hex, 6); }
+  char Hex[6];
+};
+
 }  // namespace
 
 TDocxFileMaker::TDocxFileMaker(TExporter *AOwner, const QString &ExportFile, TBaseArchiveClass &zipper)
@@ -275,15 +290,20 @@ void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style
   w.BeginNode("w:tcPr");
   w.CreateFullNode("w:tcW", {"w:w", "w:type"}, {CellWidth, "dxa"});
   if (border) {
-    const QString word = DocxBorderWord(border->Style);
-    const QString color = DocxColor(border->Color);
+    if (FBorderWord.isNull() || FBorderWordStyle != border->Style) {
+      FBorderWord = DocxBorderWord(border->Style).toUtf8();
+      FBorderWordStyle = border->Style;
+    }
+    const QByteArray &word = FBorderWord;
+    const TColorHex colorHex(border->Color);
+    const QByteArrayView color = colorHex.View();
     w.BeginNode("w:tcBorders");
     for (const char *side : {"w:top", "w:left", "w:bottom", "w:right"})
       w.CreateFullNode(side, {"w:val", "w:sz", "w:space", "w:color"}, {word, "4", "0", color});
     w.EndNode(false);
   }
   if (style.UseBackground && style.BackgroundColor != clWhite)
-    w.CreateFullNode("w:shd", {"w:val", "w:color", "w:fill"}, {"clear", "auto", DocxColor(style.BackgroundColor)});
+    w.CreateFullNode("w:shd", {"w:val", "w:color", "w:fill"}, {"clear", "auto", TColorHex(style.BackgroundColor).View()});
   w.EndNode(false);
 
   w.BeginNode("w:p");
@@ -303,7 +323,7 @@ void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style
   w.BeginNode("w:rPr");
   const TOfficeFont &font = style.Font;
   if (font.Color != clBlack)
-    w.CreateFullNode("w:color", {"w:val"}, {DocxColor(font.Color)});
+    w.CreateFullNode("w:color", {"w:val"}, {TColorHex(font.Color).View()});
   if (font.Name != QLatin1String("Calibri")) {
     const QByteArray name = ODFAttribute(font.Name);
     w.CreateFullNode("w:rFonts", {"w:ascii", "w:hAnsi", "w:cs"}, {name, name, name});

@@ -76,4 +76,7 @@ private:
   QStringList FFooter;
   int FColumnsCount = 0;
   bool FIsColumnsSectionReady = false;
+  // DocxBorderWord of the border style the cells had last, as bytes.
+  QByteArray FBorderWord;
+  TDocxBorderStyle FBorderWordStyle{};
 };
