@@ -155,6 +155,9 @@ public:
   void CreateFullNodeDirect(const TXMLText &Name, const TXMLText &Text, TXMLAttrs Attrs = {});
 
   const TNodeStack &NodeStack() const { return FNodeStack; }
+  // What a stack-form BeginNode does first: writes the ">" of the innermost start tag when it is
+  // still open. For a caller that then writes a whole, balanced element as bytes.
+  void CloseStartTag() { CloseOpenStartTag(); }
   // Hands the buffered bytes to the stream; raises EExportError when the stream refuses them.
   void Flush();
 

@@ -4,6 +4,7 @@
 #include "export/core/ExportColumns.h"
 #include "export/core/ExportError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -284,8 +285,89 @@ void TDocxFileMaker::SetIsColumnsSectionReady(bool value) {
 
 void TDocxFileMaker::BeginRow() { FExportWriter->BeginNode("w:tr", {"w:rsidR", "w:rsidTr"}, {RowRsid, RowRsid}); }
 
+// The bytes of one cell for a style and border, rendered once by WriteCell and then copied for every
+// cell that looks the same: Head and Tail go around a cell's text, Empty is a cell without text.
+struct TDocxFileMaker::TCellTemplate {
+  TDocxCellStyle Style;
+  bool Bordered = false;
+  TDocxBorder Border;
+  bool Split = false;  // Head and Tail found; otherwise every such cell is written by WriteCell
+  QByteArray Head, Tail, Empty;
+};
+
+namespace {
+
+// Stands for the text while a template is rendered; escaped text never holds these bytes.
+const QByteArray TextMarker = QByteArrayLiteral("\x01\x02\x01");
+
+bool SameStyle(const TDocxCellStyle &a, const TDocxCellStyle &b) {
+  return a.Font == b.Font && a.UseBackground == b.UseBackground && a.BackgroundColor == b.BackgroundColor &&
+         a.UseHighlight == b.UseHighlight && a.HighlightColor == b.HighlightColor && a.Alignment == b.Alignment;
+}
+
+}  // namespace
+
 void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style, const TDocxBorder *border) {
+  const TCellTemplate &cell = CellTemplate(style, border);
   TXMLWriter &w = *FExportWriter;
+  if (!cell.Split) {
+    WriteCell(w, text, style, border);
+    return;
+  }
+  // As WriteCell's first BeginNode: the row's start tag is closed before the first cell.
+  w.CloseStartTag();
+  if (text.isEmpty()) {
+    w.Write(cell.Empty);
+  } else {
+    w.Write(cell.Head);
+    w.Write(text);
+    w.Write(cell.Tail);
+  }
+}
+
+const TDocxFileMaker::TCellTemplate &TDocxFileMaker::CellTemplate(const TDocxCellStyle &style,
+                                                                   const TDocxBorder *border) {
+  auto matches = [&](const TCellTemplate &t) {
+    return t.Bordered == (border != nullptr) &&
+           (!border || (t.Border.Style == border->Style && t.Border.Color == border->Color)) &&
+           SameStyle(t.Style, style);
+  };
+  if (FLastTemplate < FCellTemplates.size() && matches(*FCellTemplates[FLastTemplate]))
+    return *FCellTemplates[FLastTemplate];
+  for (size_t i = 0; i < FCellTemplates.size(); ++i)
+    if (matches(*FCellTemplates[i])) {
+      FLastTemplate = i;
+      return *FCellTemplates[i];
+    }
+
+  auto render = [&](const QByteArray &text) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TXMLWriter w(&buffer);
+    WriteCell(w, text, style, border);
+    w.Flush();
+    return buffer.data();
+  };
+  auto cell = std::make_unique<TCellTemplate>();
+  cell->Style = style;
+  cell->Bordered = border != nullptr;
+  if (border)
+    cell->Border = *border;
+  const QByteArray marked = render(TextMarker);
+  const qsizetype at = marked.indexOf(TextMarker);
+  if (at >= 0 && marked.indexOf(TextMarker, at + 1) < 0) {
+    cell->Head = marked.left(at);
+    cell->Tail = marked.mid(at + TextMarker.size());
+    cell->Empty = render(QByteArray());
+    cell->Split = true;
+  }
+  FCellTemplates.push_back(std::move(cell));
+  FLastTemplate = FCellTemplates.size() - 1;
+  return *FCellTemplates.back();
+}
+
+void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDocxCellStyle &style,
+                               const TDocxBorder *border) {
   w.BeginNode("w:tc");
   w.BeginNode("w:tcPr");
   w.CreateFullNode("w:tcW", {"w:w", "w:type"}, {CellWidth, "dxa"});
