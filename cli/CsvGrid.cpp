@@ -85,6 +85,14 @@ TCsvGrid::TCsvGrid(QByteArray utf8) : FText(std::move(utf8)) {
     if (FRowStarts.size() > size_t(INT_MAX - 1))
       throw ECsvError("CSV: the text has more records than a table can hold");
     FRowStarts.push_back(pos);
+    // A record without quotes (most of them) ends at its line feed and has a cell per comma and one.
+    const void *lineFeed = std::memchr(text + pos, '\n', size_t(end - pos));
+    const qint64 lineEnd = lineFeed ? static_cast<const char *>(lineFeed) - text : end;
+    if (!std::memchr(text + pos, '"', size_t(lineEnd - pos))) {
+      FColCount = qMax(FColCount, 1 + int(std::count(text + pos, text + lineEnd, ',')));
+      pos = lineFeed ? lineEnd + 1 : end;
+      continue;
+    }
     int cells = 0;
     for (;;) {
       const qint64 cellStart = pos;
