@@ -143,12 +143,31 @@ QString TCsvGrid::Cells(int col, int row) const {
       FNextPos = cellEnd + 1;
       if (cellEnd == rowEnd || text[cellEnd] != ',')
         FNextPos = rowEnd + 1;  // the record ends with this cell
-      return DecodeCell(text, pos, cellEnd);
+      return ShortCell(text + pos, cellEnd - pos, [&] { return DecodeCell(text, pos, cellEnd); });
     }
     if (cellEnd >= rowEnd || text[cellEnd] != ',')
       return QString();
     pos = cellEnd + 1;
   }
+}
+
+// The numbers of a ticket table are few texts read many times: a short cell is decoded once and
+// then handed out shared, without a new string each time.
+template <typename Decode>
+QString TCsvGrid::ShortCell(const char *bytes, qint64 size, Decode decode) const {
+  if (size <= 0 || size > qint64(sizeof(quint64)))
+    return decode();
+  quint64 key = 0;
+  for (qint64 i = 0; i < size; ++i)
+    key |= quint64(uchar(bytes[i])) << (8 * i);
+  const quint64 mixed = (key ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
+  TShortCell &slot = FShortCells[size_t(mixed >> (64 - ShortCellBits))];
+  if (slot.Size != size || slot.Key != key) {
+    slot.Text = decode();
+    slot.Key = key;
+    slot.Size = size;
+  }
+  return slot.Text;
 }
 
 QByteArray TCsvGrid::ReadFile(const QString &fileName) {
