@@ -38,9 +38,24 @@ qint64 CellEnd(const char *text, qint64 pos, qint64 end, bool *unclosed = nullpt
   return pos;
 }
 
+// Bytes of a cell without quotes: ASCII (most cells) is widened straight into the string.
+QString DecodePlain(const char *text, qint64 n) {
+  if (n == 0)
+    return QString::fromUtf8(text, 0);
+  QString cell(n, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(cell.data());
+  for (qint64 i = 0; i < n; ++i) {
+    const uchar c = uchar(text[i]);
+    if (c >= 0x80)
+      return QString::fromUtf8(text, n);
+    out[i] = c;
+  }
+  return cell;
+}
+
 QString DecodeCell(const char *text, qint64 pos, qint64 end) {
   if (pos == end || text[pos] != '"')
-    return QString::fromUtf8(text + pos, end - pos);
+    return DecodePlain(text + pos, end - pos);
   QByteArray bytes;
   bytes.reserve(end - pos);
   ++pos;
@@ -70,6 +85,14 @@ TCsvGrid::TCsvGrid(QByteArray utf8) : FText(std::move(utf8)) {
     if (FRowStarts.size() > size_t(INT_MAX - 1))
       throw ECsvError("CSV: the text has more records than a table can hold");
     FRowStarts.push_back(pos);
+    // A record without quotes (most of them) ends at its line feed and has a cell per comma and one.
+    const void *lineFeed = std::memchr(text + pos, '\n', size_t(end - pos));
+    const qint64 lineEnd = lineFeed ? static_cast<const char *>(lineFeed) - text : end;
+    if (!std::memchr(text + pos, '"', size_t(lineEnd - pos))) {
+      FColCount = qMax(FColCount, 1 + int(std::count(text + pos, text + lineEnd, ',')));
+      pos = lineFeed ? lineEnd + 1 : end;
+      continue;
+    }
     int cells = 0;
     for (;;) {
       const qint64 cellStart = pos;
@@ -120,12 +143,31 @@ QString TCsvGrid::Cells(int col, int row) const {
       FNextPos = cellEnd + 1;
       if (cellEnd == rowEnd || text[cellEnd] != ',')
         FNextPos = rowEnd + 1;  // the record ends with this cell
-      return DecodeCell(text, pos, cellEnd);
+      return ShortCell(text + pos, cellEnd - pos, [&] { return DecodeCell(text, pos, cellEnd); });
     }
     if (cellEnd >= rowEnd || text[cellEnd] != ',')
       return QString();
     pos = cellEnd + 1;
   }
+}
+
+// The numbers of a ticket table are few texts read many times: a short cell is decoded once and
+// then handed out shared, without a new string each time.
+template <typename Decode>
+QString TCsvGrid::ShortCell(const char *bytes, qint64 size, Decode decode) const {
+  if (size <= 0 || size > qint64(sizeof(quint64)))
+    return decode();
+  quint64 key = 0;
+  for (qint64 i = 0; i < size; ++i)
+    key |= quint64(uchar(bytes[i])) << (8 * i);
+  const quint64 mixed = (key ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
+  TShortCell &slot = FShortCells[size_t(mixed >> (64 - ShortCellBits))];
+  if (slot.Size != size || slot.Key != key) {
+    slot.Text = decode();
+    slot.Key = key;
+    slot.Size = size;
+  }
+  return slot.Text;
 }
 
 QByteArray TCsvGrid::ReadFile(const QString &fileName) {
@@ -143,7 +185,24 @@ QByteArray TCsvGrid::ReadFile(const QString &fileName) {
     throw ECsvError(QStringLiteral("Cannot read %1: %2").arg(input, file.errorString()).toStdString());
   QByteArray bytes;
   try {
-    bytes = file.readAll();
+    // A file of known size is read into an array of exactly that size: the grid keeps these bytes
+    // for the whole export, and readAll's growing would leave it up to half as much again.
+    const qint64 size = standardInput || file.isSequential() ? 0 : file.size();
+    if (size > 0) {
+      bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+      qint64 done = 0;
+      while (done < size) {
+        const qint64 read = file.read(bytes.data() + done, size - done);
+        if (read <= 0)
+          break;
+        done += read;
+      }
+      bytes.truncate(qsizetype(done));
+      if (done == size && file.error() == QFileDevice::NoError)
+        bytes += file.readAll();  // a file that grew meanwhile
+    } else {
+      bytes = file.readAll();
+    }
   } catch (const std::bad_alloc &) {
     throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(input).toStdString());
   }

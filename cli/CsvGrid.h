@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
   int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
 
 private:
+  // The text of the cell of size bytes at bytes, from decode() or from the short cells decoded
+  // before.
+  template <typename Decode>
+  QString ShortCell(const char *bytes, qint64 size, Decode decode) const;
+
   QByteArray FText;
   std::vector<qint64> FRowStarts;  // where each record starts, then the end of the last one
   int FColCount = 0;
@@ -51,6 +57,14 @@ private:
   mutable int FNextRow = -1;
   mutable int FNextCol = 0;
   mutable qint64 FNextPos = 0;
+  // Cells of up to 8 bytes decoded lately, by their bytes.
+  static constexpr int ShortCellBits = 8;
+  struct TShortCell {
+    quint64 Key = 0;
+    qint64 Size = 0;
+    QString Text;
+  };
+  mutable std::array<TShortCell, 1 << ShortCellBits> FShortCells;
 };
 
 // Every cell of a CSV text, record by record, short records padded to the widest.

@@ -343,17 +343,20 @@ bool NameLess(const std::pair<QString, int> &a, const QString &b) {
 }  // namespace
 
 TExportCol &TExportRow::Add(const QString &name, int columnIndex) {
+  ForgetColumnEntries();
   FItems.push_back(std::make_unique<TExportCol>(this, name));
   FItems.back()->ColumnIndex = columnIndex;
   return *FItems.back();
 }
 
 void TExportRow::Clear() {
+  ForgetColumnEntries();
   FItems.clear();
   FIndex.clear();
 }
 
 void TExportRow::Delete(int index) {
+  ForgetColumnEntries();
   FItems.erase(FItems.begin() + index);
   BuildIndex();
 }
@@ -365,13 +368,50 @@ TExportCol *TExportRow::ColByName(const QString &name) {
   return nullptr;
 }
 
+std::pair<int, int> TExportRow::IndexRange(const QString &name) const {
+  const auto from = std::lower_bound(FIndex.begin(), FIndex.end(), name, NameLess);
+  auto to = from;
+  while (to != FIndex.end() && to->first.compare(name, Qt::CaseInsensitive) == 0)
+    ++to;
+  return {int(from - FIndex.begin()), int(to - FIndex.begin())};
+}
+
 void TExportRow::SetValue(const QString &name, const QString &value, const QVariant &data) {
   // Columns that share a name read the same source column, so all of them take the value.
-  for (auto it = std::lower_bound(FIndex.begin(), FIndex.end(), name, NameLess);
-       it != FIndex.end() && it->first.compare(name, Qt::CaseInsensitive) == 0; ++it) {
-    TExportCol &col = *FItems.at(it->second);
+  const auto [from, to] = IndexRange(name);
+  for (int k = from; k < to; ++k) {
+    TExportCol &col = *FItems.at(size_t(FIndex[size_t(k)].second));
     col.Value = value;
     col.Data = data;
+  }
+}
+
+void TExportRow::SetColumnValue(int column, const QString &name, QString &&value, QVariant &&data) {
+  if (column < 0) {
+    SetValue(name, value, data);
+    return;
+  }
+  if (size_t(column) >= FColumnEntries.size())
+    FColumnEntries.resize(size_t(column) + 1);
+  TColumnEntries &entries = FColumnEntries[size_t(column)];
+  // A column keeps its name from one record to the next, so the name is mostly the very same
+  // string; comparing it exactly is enough, since the lookup ignores case anyway.
+  if (!entries.Known || !(entries.Name.isSharedWith(name) || entries.Name == name)) {
+    const auto [from, to] = IndexRange(name);
+    entries.Known = true;
+    entries.Name = name;
+    entries.From = from;
+    entries.To = to;
+  }
+  for (int k = entries.From; k < entries.To; ++k) {
+    TExportCol &col = *FItems.at(size_t(FIndex[size_t(k)].second));
+    if (k + 1 < entries.To) {
+      col.Value = value;
+      col.Data = data;
+    } else {
+      col.Value = std::move(value);
+      col.Data = std::move(data);
+    }
   }
 }
 
@@ -381,6 +421,7 @@ void TExportRow::ClearValues() {
 }
 
 void TExportRow::BuildIndex() {
+  ForgetColumnEntries();
   FIndex.clear();
   for (int i = 0; i < Count(); ++i)
     FIndex.emplace_back(FItems[i]->Name(), i);

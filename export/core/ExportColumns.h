@@ -115,13 +115,29 @@ public:
   void Delete(int index);
   TExportCol *ColByName(const QString &name);
   void SetValue(const QString &name, const QString &value, const QVariant &data);
+  // SetValue for the value of column `column`, whose name is name, with the same result: the
+  // entries of that name are looked up once and remembered for the column, until the entries, the
+  // index or the column's name change. FetchRecord stores every value of every record this way.
+  void SetColumnValue(int column, const QString &name, QString &&value, QVariant &&data);
   void ClearValues();
   // Rebuilds the sorted name index after the entries were added.
   void BuildIndex();
 
 private:
+  // The entries a name leads to: a range of FIndex.
+  std::pair<int, int> IndexRange(const QString &name) const;
+  void ForgetColumnEntries() { FColumnEntries.clear(); }
+
   TExportColumns *FColumns;
   TExportFormats *FFormats;
   std::vector<std::unique_ptr<TExportCol>> FItems;
   std::vector<std::pair<QString, int>> FIndex;  // names sorted ignoring case, with positions
+  // By column index: the name looked up last and the range of FIndex it led to.
+  struct TColumnEntries {
+    bool Known = false;
+    QString Name;
+    int From = 0;
+    int To = 0;
+  };
+  std::vector<TColumnEntries> FColumnEntries;
 };

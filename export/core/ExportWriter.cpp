@@ -50,16 +50,94 @@ QByteArray TExportWriter::Encode(const QString &s, TExportCharsetType charset) {
   }
 }
 
-void TExportWriter::Write(const QString &s) {
-  if (s.isEmpty() || !FOwner || !FStream)
-    return;
-  const QByteArray bytes = Encode(s, FOwner->CharsetType());
+namespace {
+
+// UTF-8 of s appended at out, as QString::toUtf8 writes it; false, with out undefined, at an
+// unpaired surrogate, which the caller leaves to toUtf8.
+bool AppendUtf8(char *&out, QStringView s) {
+  const char16_t *p = s.utf16();
+  const char16_t *const end = p + s.size();
+  char *o = out;
+  while (p < end) {
+    const char16_t u = *p++;
+    if (u < 0x80) {
+      *o++ = char(u);
+    } else if (u < 0x800) {
+      *o++ = char(0xC0 | (u >> 6));
+      *o++ = char(0x80 | (u & 0x3F));
+    } else if (u < 0xD800 || u > 0xDFFF) {
+      *o++ = char(0xE0 | (u >> 12));
+      *o++ = char(0x80 | ((u >> 6) & 0x3F));
+      *o++ = char(0x80 | (u & 0x3F));
+    } else if (u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+      const char32_t code = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+      *o++ = char(0xF0 | (code >> 18));
+      *o++ = char(0x80 | ((code >> 12) & 0x3F));
+      *o++ = char(0x80 | ((code >> 6) & 0x3F));
+      *o++ = char(0x80 | (code & 0x3F));
+    } else {
+      return false;
+    }
+  }
+  out = o;
+  return true;
+}
+
+}  // namespace
+
+void TExportWriter::WriteEncoded(QStringView s, bool lineEnd) {
+  const TExportCharsetType charset = FOwner->CharsetType();
+  const QByteArray *bytes = &FBytes;
+  QByteArray encoded;
+  bool done = false;
+  if (charset == ectUTF8) {
+    // Most of what is written is one line of a record: encoded in place, without a new array.
+    FBytes.resize(s.size() * 3 + 2);
+    char *out = FBytes.data();
+    if (AppendUtf8(out, s)) {
+      if (lineEnd) {
+        *out++ = '\r';
+        *out++ = '\n';
+      }
+      FBytes.resize(out - FBytes.constData());
+      done = true;
+    }
+  }
+  if (!done) {
+    QString text = s.toString();
+    if (lineEnd)
+      text += QStringLiteral("\r\n");
+    encoded = Encode(text, charset);
+    bytes = &encoded;
+  }
   // A short write (a full disk) must not pass as a finished export.
-  if (!bytes.isEmpty() && FStream->write(bytes) != bytes.size())
+  if (!bytes->isEmpty() && FStream->write(*bytes) != bytes->size())
     throw EExportError(QStringLiteral("Cannot write the export output: %1").arg(FStream->errorString()));
 }
 
-void TExportWriter::WriteLn(const QString &s) { Write(s + QStringLiteral("\r\n")); }
+void TExportWriter::Write(const QString &s) {
+  if (s.isEmpty() || !FOwner || !FStream)
+    return;
+  WriteEncoded(s, false);
+}
+
+void TExportWriter::WriteUtf8(QByteArrayView utf8) {
+  if (utf8.isEmpty() || !FOwner || !FStream)
+    return;
+  if (FOwner->CharsetType() != ectUTF8) {
+    Write(QString::fromUtf8(utf8));
+    return;
+  }
+  // A short write (a full disk) must not pass as a finished export.
+  if (FStream->write(utf8.data(), utf8.size()) != utf8.size())
+    throw EExportError(QStringLiteral("Cannot write the export output: %1").arg(FStream->errorString()));
+}
+
+void TExportWriter::WriteLn(const QString &s) {
+  if (!FOwner || !FStream)
+    return;
+  WriteEncoded(s, true);
+}
 
 QString TExportWriter::AlignToStr(TExportColAlign alignment) const {
   Q_UNUSED(alignment);

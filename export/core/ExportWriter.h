@@ -4,7 +4,9 @@
 #include "ExportTypes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 class QIODevice;
 class TExporter;
@@ -18,7 +20,11 @@ public:
   TExporter *Owner() const { return FOwner; }
 
   void Write(const QString &s);
+  // Write(s followed by "\r\n"), without building that text first.
   void WriteLn(const QString &s);
+  // Write(QString::fromUtf8(utf8)): bytes a writer has built in UTF-8 from valid text go to the
+  // stream as they are when the output is UTF-8.
+  void WriteUtf8(QByteArrayView utf8);
   void EmptyLine() { WriteLn(QString()); }
   virtual QString AlignToStr(TExportColAlign alignment) const;
 
@@ -26,6 +32,10 @@ public:
   static QByteArray Encode(const QString &s, TExportCharsetType charset);
 
 private:
+  // Encodes s, with a line end when lineEnd, into FBytes and hands them to the stream at once.
+  void WriteEncoded(QStringView s, bool lineEnd);
+
   TExporter *FOwner;
   QIODevice *FStream;
+  QByteArray FBytes;  // the bytes of the last write, kept for its capacity
 };

@@ -174,7 +174,7 @@ void TExporter::FetchRecord() {
     FColumns.ReadValue(i, text, data);
     if (OnGetExportText)
       OnGetExportText(this, i, text);
-    FExportRow.SetValue(FColumns[i].Name, text, data);
+    FExportRow.SetColumnValue(i, FColumns[i].Name, std::move(text), std::move(data));
   }
 }
 

@@ -12,24 +12,36 @@ constexpr QByteArrayView LineEnd("\r\n");
 
 // ==================================================================================== TNodeStack
 
-void TNodeStack::Push(const QByteArray &name) {
-  FNodeList.push_back(name);
+namespace {
+[[noreturn]] void RaiseEmptyStack() {
+  throw EExportError(QStringLiteral("List index out of bounds (-1): the XML element stack is empty"));
+}
+}  // namespace
+
+void TNodeStack::Push(QByteArrayView name) {
+  FNodeList.emplace_back(name.data(), size_t(name.size()));
   EmptyElementTag = true;
 }
 
 QByteArray TNodeStack::Pop() {
-  if (FNodeList.empty())
-    throw EExportError(QStringLiteral("List index out of bounds (-1): the XML element stack is empty"));
-  QByteArray name = std::move(FNodeList.back());
-  FNodeList.pop_back();
-  EmptyElementTag = false;
+  QByteArray name = Top().toByteArray();
+  Drop();
   return name;
 }
 
-const QByteArray &TNodeStack::Peek() const {
+QByteArray TNodeStack::Peek() const { return Top().toByteArray(); }
+
+QByteArrayView TNodeStack::Top() const {
   if (FNodeList.empty())
-    throw EExportError(QStringLiteral("List index out of bounds (-1): the XML element stack is empty"));
-  return FNodeList.back();
+    RaiseEmptyStack();
+  return QByteArrayView(FNodeList.back().data(), qsizetype(FNodeList.back().size()));
+}
+
+void TNodeStack::Drop() {
+  if (FNodeList.empty())
+    RaiseEmptyStack();
+  FNodeList.pop_back();
+  EmptyElementTag = false;
 }
 
 // ==================================================================================== TXMLWriter
@@ -104,7 +116,7 @@ void TXMLWriter::BeginNode(const TXMLText &Name) {
   Append(LineEnd);
   Append("<");
   Append(Name.View());
-  FNodeStack.Push(Name.View().toByteArray());
+  FNodeStack.Push(Name.View());
   FlushWhenFull();
 }
 
@@ -129,7 +141,7 @@ void TXMLWriter::AddAttr(const TXMLText &Name, const TXMLText &Value) {
 
 void TXMLWriter::EndNode(bool EndLine) {
   const bool startTagOpen = FNodeStack.EmptyElementTag;
-  const QByteArray name = FNodeStack.Pop();
+  const QByteArrayView name = FNodeStack.Top();  // raises on an empty stack, before any byte
   if (startTagOpen) {
     Append("/>");
   } else {
@@ -137,6 +149,7 @@ void TXMLWriter::EndNode(bool EndLine) {
     Append(name);
     Append(">");
   }
+  FNodeStack.Drop();
   if (EndLine)
     Append(LineEnd);
   FlushWhenFull();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class QIODevice;
@@ -101,17 +102,22 @@ private:
 // The names of the elements opened by the stack form, innermost last.
 class TNodeStack {
 public:
-  void Push(const QByteArray &name);
+  void Push(QByteArrayView name);
   QByteArray Pop();  // raises on an empty stack
-  const QByteArray &Peek() const;
+  QByteArray Peek() const;
   int Count() const { return int(FNodeList.size()); }
+  // Peek and Pop without a copy of the name: the innermost name, valid until the next Push or Drop,
+  // and its removal. Both raise on an empty stack.
+  QByteArrayView Top() const;
+  void Drop();
 
   // True while the start tag of the innermost element still lacks its closing ">". One value for
   // the whole stack: Push sets it, Pop clears it.
   bool EmptyElementTag = false;
 
 private:
-  std::vector<QByteArray> FNodeList;
+  // Element names are short: std::string keeps them without an allocation of their own.
+  std::vector<std::string> FNodeList;
 };
 
 class TXMLWriter {
@@ -149,6 +155,9 @@ public:
   void CreateFullNodeDirect(const TXMLText &Name, const TXMLText &Text, TXMLAttrs Attrs = {});
 
   const TNodeStack &NodeStack() const { return FNodeStack; }
+  // What a stack-form BeginNode does first: writes the ">" of the innermost start tag when it is
+  // still open. For a caller that then writes a whole, balanced element as bytes.
+  void CloseStartTag() { CloseOpenStartTag(); }
   // Hands the buffered bytes to the stream; raises EExportError when the stream refuses them.
   void Flush();
 

@@ -3,10 +3,12 @@
 #include "export/core/ExportError.h"
 #include "export/core/IniFile.h"
 #include "export/core/SafeFile.h"
+#include "export/core/TextOut.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 // The writer's stream while Execute runs: passes every byte on to the file or page buffer that is
 // current, so the writer can move from page to page.
@@ -168,35 +170,79 @@ QString TExporterHTML::TitleText(const QString &title) {
   return result;
 }
 
+namespace {
+
+// NormalString in one pass, appended to out (a QString, or UTF-8 bytes): ValidHTMLText, then the
+// escaping.
+// Room for TextOut::MaxPerUnit per code unit of S is needed at p; returns where the text ends.
+template <typename P>
+P *PutHTMLText(P *p, QStringView S, bool interpretTags) {
+  using namespace TextOut;
+  const qsizetype n = S.size();
+  const char16_t *s = S.utf16();
+  constexpr char16_t Replacement = char16_t(QChar::ReplacementCharacter);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = s[i];
+    if (u >= 0x20 && u < 0x7F) {
+      if (interpretTags) {
+        switch (u) {
+        case u'&': p = Put(p, "&amp;"); continue;
+        case u'>': p = Put(p, "&gt;"); continue;
+        case u'<': p = Put(p, "&lt;"); continue;
+        case u'"': p = Put(p, "&quot;"); continue;
+        default: break;
+        }
+      }
+      p = u == u' ' ? Put(p, "&#160;") : PutUnit(p, u);
+      continue;
+    }
+    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+      if (IsNoncharacter(QChar::surrogateToUcs4(u, s[i + 1])))
+        p = PutUnit(p, Replacement);
+      else
+        p = PutPair(p, u, s[i + 1]);
+      ++i;
+      continue;
+    }
+    const bool control = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
+    if (control || QChar::isSurrogate(u) || IsNoncharacter(u)) {
+      p = PutUnit(p, Replacement);
+    } else if (interpretTags && u == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
+      p = Put(p, "<br>");
+      ++i;
+    } else {
+      p = PutUnit(p, u);
+    }
+  }
+  return p;
+}
+
+// THTMLWriter::AlignText as bytes.
+const char *AlignWord(TExportColAlign alignment) {
+  switch (alignment) {
+  case ecaLeft: return "Left";
+  case ecaCenter: return "Center";
+  case ecaRight: return "Right";
+  }
+  return "";
+}
+
+template <typename Out>
+void AppendHTMLText(Out &out, QStringView S, bool interpretTags) {
+  TextOut::Done(out, PutHTMLText(TextOut::Room(out, S.size()), S, interpretTags));
+}
+
+}  // namespace
+
 QString TExporterHTML::NormalString(const QString &S) {
   // Characters no HTML reader accepts become U+FFFD before anything is escaped.
-  const QString text = ValidHTMLText(S);
   QString result;
-  result.reserve(text.size() + 16);
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (FInterpretTags) {
-      switch (c.unicode()) {
-      case u'&': result += QLatin1String("&amp;"); continue;
-      case u'>': result += QLatin1String("&gt;"); continue;
-      case u'<': result += QLatin1String("&lt;"); continue;
-      case u'"': result += QLatin1String("&quot;"); continue;
-      case u'\r':
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-          result += QLatin1String("<br>");
-          ++i;
-          continue;
-        }
-        break;
-      default: break;
-      }
-    }
-    if (c == QLatin1Char(' '))
-      result += QLatin1String("&#160;");
-    else
-      result += c;
-  }
+  AppendHTMLText(result, S, FInterpretTags);
   return result;
+}
+
+void TExporterHTML::AppendNormalString(QByteArray &out, QStringView S) const {
+  AppendHTMLText(out, S, FInterpretTags);
 }
 
 QString TExporterHTML::CellValueText(const QString &text, int column) {
@@ -431,17 +477,72 @@ void TExporterHTML::WriteRecord() {
   if (!FTableOpen || (MultiPage() && counter % FMaxRecords == 0 && counter != FPageFirstRecord))
     StartPage();
   THTMLWriter &w = HTMLWriter();
-  w.WriteLn(QStringLiteral("  <tr>"));
   const bool odd = OddRow();
   TExportRow &row = ExportRow();
-  for (int i = 0; i < row.Count(); ++i) {
-    const QString cell = GetExportedValue(row[i]);
-    if (odd)
-      w.WriteOddRowTD(cell);
-    else
-      w.WriteEvenRowTD(cell);
+  if (OnGetCellParams) {
+    // A handler sees every cell and may fail on any: each cell's line is written as it is made.
+    w.WriteLn(QStringLiteral("  <tr>"));
+    for (int i = 0; i < row.Count(); ++i) {
+      const QString cell = GetExportedValue(row[i]);
+      if (odd)
+        w.WriteOddRowTD(cell);
+      else
+        w.WriteEvenRowTD(cell);
+    }
+    w.WriteLn(QStringLiteral("  </tr>"));
+    return;
   }
-  w.WriteLn(QStringLiteral("  </tr>"));
+  // The same lines, made in one piece that keeps its room from record to record.
+  FLine.truncate(0);
+  FLine += "  <tr>\r\n";
+  const qsizetype nullSize = Formats().NULLString().size();
+  qsizetype room = 0;
+  bool plain = true;
+  for (int i = 0; i < row.Count() && plain; ++i) {
+    plain = PlainCell(row[i]);
+    room += 48 + (row[i].Value.size() + nullSize) * TextOut::MaxPerUnit;
+  }
+  if (plain) {
+    char *p = TextOut::Reserve(FLine, room);
+    for (int i = 0; i < row.Count(); ++i)
+      p = PutPlainCell(p, row[i], odd);
+    TextOut::Done(FLine, p);
+  } else {
+    for (int i = 0; i < row.Count(); ++i) {
+      FLine += odd ? R"(    <td class="TrOdd")" : R"(    <td class="TrRows")";
+      TextOut::Append(FLine, GetExportedValue(row[i]));
+      FLine += "</td>\r\n";
+    }
+  }
+  FLine += "  </tr>\r\n";
+  w.WriteUtf8(FLine);
+}
+
+// Whether CellValueText of col is the column's alignment and the text alone: a column of the run
+// that shows no check box.
+bool TExporterHTML::PlainCell(const TExportCol &col) {
+  const int column = col.ColumnIndex;
+  return column >= 0 && column < Columns().Count() && !(Columns()[column].ColType == ectBoolean && FBoolAsCheckBox);
+}
+
+// WriteOddRowTD or WriteEvenRowTD of GetExportedValue(col), line end included, for a plain cell
+// (CellValueText without a handler: the column's alignment and no style of its own). Needs room
+// for 48 bytes and TextOut::MaxPerUnit per code unit of the text.
+char *TExporterHTML::PutPlainCell(char *p, const TExportCol &col, bool odd) {
+  using namespace TextOut;
+  const char *align = AlignWord(Columns()[col.ColumnIndex].ColAlign);
+  QString nullText;
+  const QString *text = &col.Value;
+  if (Columns().GetColumnIsNull(col.ColumnIndex)) {
+    nullText = Formats().NULLString();
+    text = &nullText;
+  }
+  p = odd ? Put(p, R"(    <td class="TrOdd")") : Put(p, R"(    <td class="TrRows")");
+  p = Put(p, " align=");
+  p = PutAscii(p, align, int(std::strlen(align)));
+  *p++ = '>';
+  p = text->isEmpty() ? Put(p, "&nbsp") : PutHTMLText(p, *text, FInterpretTags);
+  return Put(p, "</td>\r\n");
 }
 
 void TExporterHTML::AfterDataRows() {

@@ -31,7 +31,9 @@ public:
   std::unique_ptr<QBuffer> Content;
 };
 
-class TExporterHTML : public TExporterFormatText {
+// Final: WriteRecord escapes and styles the values straight into the record's lines, as
+// GetExportedValue of this class does when no OnGetCellParams handler is assigned.
+class TExporterHTML final : public TExporterFormatText {
 public:
   TExporterHTML();
   ~TExporterHTML() override;
@@ -72,6 +74,8 @@ public:
   // Escapes markup and turns line breaks into "<br>" (only with InterpretTags); spaces always
   // become no-break spaces, and characters no page may carry become U+FFFD.
   QString NormalString(const QString &S) override;
+  // NormalString(S) appended to out as UTF-8.
+  void AppendNormalString(QByteArray &out, QStringView S) const;
   // The title as the page's head carries it: markup characters escaped, spaces as they are.
   static QString TitleText(const QString &title);
   // Writes FileName (creating its folder), or the page files and the index of a multi-page run.
@@ -114,6 +118,9 @@ private:
   void WriteCSSFile(const QString &fileName);
   void StartPage();
   void WriteCaptionRow();
+  // Data cells without an OnGetCellParams handler, written straight into the record's line.
+  bool PlainCell(const TExportCol &col);
+  char *PutPlainCell(char *p, const TExportCol &col, bool odd);
   void WritePageEnd();
   void WriteIndex();
   void InsertLocationLinks();
@@ -141,6 +148,7 @@ private:
   bool FTableOpen = false;    // of the current page
   int FPageFirstRecord = 0;   // record counter of the current page's first record
   QString FRunCSSFileName;    // the style-sheet file of this run
+  QByteArray FLine;           // the record being written, UTF-8; keeps its capacity
 
   // Output of Execute: FStr is FileName's file; the writer writes through FOutput, which Execute
   // points at FStr or at the current page. Side files (the style sheet) wait in FSideFiles; nothing

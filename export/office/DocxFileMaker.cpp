@@ -4,6 +4,7 @@
 #include "export/core/ExportColumns.h"
 #include "export/core/ExportError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -50,6 +51,21 @@ constexpr const char *RowRsid = "003E55F7";
 const char *const Folders[] = {"_rels", "docProps", "word", "word/_rels", "word/theme"};
 
 const QString DocumentPart = QStringLiteral("word/document.xml");
+
+// DocxColor as six bytes on the stack: the cells of a long table are coloured without a string
+// being formatted for each.
+struct TColorHex {
+  explicit TColorHex(TColor color) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 3; ++i) {
+      const unsigned byte = (color >> (8 * i)) & 0xFF;
+      Hex[2 * i] = digits[byte >> 4];
+      Hex[2 * i + 1] = digits[byte & 0xF];
+    }
+  }
+  QByteArrayView View() const { return QByteArrayView(Hex, 6); }
+  char Hex[6];
+};
 
 }  // namespace
 
@@ -269,21 +285,107 @@ void TDocxFileMaker::SetIsColumnsSectionReady(bool value) {
 
 void TDocxFileMaker::BeginRow() { FExportWriter->BeginNode("w:tr", {"w:rsidR", "w:rsidTr"}, {RowRsid, RowRsid}); }
 
+// The bytes of one cell for a style and border, rendered once by WriteCell and then copied for every
+// cell that looks the same: Head and Tail go around a cell's text, Empty is a cell without text.
+struct TDocxFileMaker::TCellTemplate {
+  TDocxCellStyle Style;
+  bool Bordered = false;
+  TDocxBorder Border;
+  bool Split = false;  // Head and Tail found; otherwise every such cell is written by WriteCell
+  QByteArray Head, Tail, Empty;
+};
+
+namespace {
+
+// Stands for the text while a template is rendered; escaped text never holds these bytes.
+const QByteArray TextMarker = QByteArrayLiteral("\x01\x02\x01");
+
+bool SameStyle(const TDocxCellStyle &a, const TDocxCellStyle &b) {
+  return a.Font == b.Font && a.UseBackground == b.UseBackground && a.BackgroundColor == b.BackgroundColor &&
+         a.UseHighlight == b.UseHighlight && a.HighlightColor == b.HighlightColor && a.Alignment == b.Alignment;
+}
+
+}  // namespace
+
 void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style, const TDocxBorder *border) {
+  const TCellTemplate &cell = CellTemplate(style, border);
   TXMLWriter &w = *FExportWriter;
+  if (!cell.Split) {
+    WriteCell(w, text, style, border);
+    return;
+  }
+  // As WriteCell's first BeginNode: the row's start tag is closed before the first cell.
+  w.CloseStartTag();
+  if (text.isEmpty()) {
+    w.Write(cell.Empty);
+  } else {
+    w.Write(cell.Head);
+    w.Write(text);
+    w.Write(cell.Tail);
+  }
+}
+
+const TDocxFileMaker::TCellTemplate &TDocxFileMaker::CellTemplate(const TDocxCellStyle &style,
+                                                                   const TDocxBorder *border) {
+  auto matches = [&](const TCellTemplate &t) {
+    return t.Bordered == (border != nullptr) &&
+           (!border || (t.Border.Style == border->Style && t.Border.Color == border->Color)) &&
+           SameStyle(t.Style, style);
+  };
+  if (FLastTemplate < FCellTemplates.size() && matches(*FCellTemplates[FLastTemplate]))
+    return *FCellTemplates[FLastTemplate];
+  for (size_t i = 0; i < FCellTemplates.size(); ++i)
+    if (matches(*FCellTemplates[i])) {
+      FLastTemplate = i;
+      return *FCellTemplates[i];
+    }
+
+  auto render = [&](const QByteArray &text) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TXMLWriter w(&buffer);
+    WriteCell(w, text, style, border);
+    w.Flush();
+    return buffer.data();
+  };
+  auto cell = std::make_unique<TCellTemplate>();
+  cell->Style = style;
+  cell->Bordered = border != nullptr;
+  if (border)
+    cell->Border = *border;
+  const QByteArray marked = render(TextMarker);
+  const qsizetype at = marked.indexOf(TextMarker);
+  if (at >= 0 && marked.indexOf(TextMarker, at + 1) < 0) {
+    cell->Head = marked.left(at);
+    cell->Tail = marked.mid(at + TextMarker.size());
+    cell->Empty = render(QByteArray());
+    cell->Split = true;
+  }
+  FCellTemplates.push_back(std::move(cell));
+  FLastTemplate = FCellTemplates.size() - 1;
+  return *FCellTemplates.back();
+}
+
+void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDocxCellStyle &style,
+                               const TDocxBorder *border) {
   w.BeginNode("w:tc");
   w.BeginNode("w:tcPr");
   w.CreateFullNode("w:tcW", {"w:w", "w:type"}, {CellWidth, "dxa"});
   if (border) {
-    const QString word = DocxBorderWord(border->Style);
-    const QString color = DocxColor(border->Color);
+    if (FBorderWord.isNull() || FBorderWordStyle != border->Style) {
+      FBorderWord = DocxBorderWord(border->Style).toUtf8();
+      FBorderWordStyle = border->Style;
+    }
+    const QByteArray &word = FBorderWord;
+    const TColorHex colorHex(border->Color);
+    const QByteArrayView color = colorHex.View();
     w.BeginNode("w:tcBorders");
     for (const char *side : {"w:top", "w:left", "w:bottom", "w:right"})
       w.CreateFullNode(side, {"w:val", "w:sz", "w:space", "w:color"}, {word, "4", "0", color});
     w.EndNode(false);
   }
   if (style.UseBackground && style.BackgroundColor != clWhite)
-    w.CreateFullNode("w:shd", {"w:val", "w:color", "w:fill"}, {"clear", "auto", DocxColor(style.BackgroundColor)});
+    w.CreateFullNode("w:shd", {"w:val", "w:color", "w:fill"}, {"clear", "auto", TColorHex(style.BackgroundColor).View()});
   w.EndNode(false);
 
   w.BeginNode("w:p");
@@ -303,7 +405,7 @@ void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style
   w.BeginNode("w:rPr");
   const TOfficeFont &font = style.Font;
   if (font.Color != clBlack)
-    w.CreateFullNode("w:color", {"w:val"}, {DocxColor(font.Color)});
+    w.CreateFullNode("w:color", {"w:val"}, {TColorHex(font.Color).View()});
   if (font.Name != QLatin1String("Calibri")) {
     const QByteArray name = ODFAttribute(font.Name);
     w.CreateFullNode("w:rFonts", {"w:ascii", "w:hAnsi", "w:cs"}, {name, name, name});

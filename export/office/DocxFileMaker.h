@@ -11,6 +11,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFile;
 class TExporter;
@@ -57,6 +58,11 @@ private:
   QString TempFile(const QString &name) const;
   void WritePart(const QString &name, const std::function<void(XMLWriter::TXMLWriter &)> &write);
   void BeginRow();
+  // One table cell: AddCell copies the bytes WriteCell gave the last cell of the same look.
+  struct TCellTemplate;
+  const TCellTemplate &CellTemplate(const TDocxCellStyle &style, const TDocxBorder *border);
+  void WriteCell(XMLWriter::TXMLWriter &w, const QByteArray &text, const TDocxCellStyle &style,
+                 const TDocxBorder *border);
   void WriteRelationships(XMLWriter::TXMLWriter &w);
   void WriteAppProperties(XMLWriter::TXMLWriter &w);
   void WriteCoreProperties(XMLWriter::TXMLWriter &w);
@@ -76,4 +82,9 @@ private:
   QStringList FFooter;
   int FColumnsCount = 0;
   bool FIsColumnsSectionReady = false;
+  // DocxBorderWord of the border style the cells had last, as bytes.
+  QByteArray FBorderWord;
+  TDocxBorderStyle FBorderWordStyle{};
+  std::vector<std::unique_ptr<TCellTemplate>> FCellTemplates;
+  size_t FLastTemplate = 0;
 };

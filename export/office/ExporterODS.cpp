@@ -38,6 +38,7 @@ void TExporterODS::Execute() {
 void TExporterODS::StartExport() {
   TExporterAdvancedText::StartExport();
   FODSFile.Renew();
+  FCellTemplates.Clear();
   FRowCounter = 0;
   FStripStyleNames.clear();
   for (int n = 1; n <= FODSOptions.StripStylesList.size(); ++n)
@@ -105,7 +106,13 @@ void TExporterODS::WriteRecord() {
     Formats().ApplyParams();
     const QString value = GetExportedValue(row[i]);
     Formats().RestoreSeparators();
-    WriteCell("office:value-type", string, "table:style-name", DataCellStyle(i), ODFText(value));
+    FCellText.truncate(0);
+    AppendODFText(FCellText, value);
+    const QByteArray &style = DataCellStyle(i);
+    // WriteCell("office:value-type", string, "table:style-name", style, text), copied.
+    FCellTemplates.Write(FODSFile, style, QByteArray(), FCellText, [this, &style](const QByteArray &text) {
+      WriteCell("office:value-type", string, "table:style-name", style, text);
+    });
   }
   FODSFile.WriteSpecificNode(ndTableRowEnd);
 }

@@ -64,6 +64,8 @@ private:
   void WriteCellStyles();
 
   TBaseODFFile FODSFile;
+  TODFCellTemplates FCellTemplates;  // the data cells' bytes by style
+  QByteArray FCellText;              // the escaped text of the cell being written
   QString FTableName = QStringLiteral("Sheet1");
   TExportODSOptions FODSOptions;
   int FRowCounter = 0;

@@ -53,6 +53,7 @@ int TExporterODT::StripNumber(int column) const {
 void TExporterODT::StartExport() {
   TExporterAdvancedText::StartExport();
   FODTFile.Renew();
+  FCellTemplates.Clear();
   FRowCounter = 0;
   FBufferRow.assign(size_t(Columns().Count()), QByteArray());
   FCaptionNames = VariantNames("CaptionCellRow");
@@ -91,13 +92,13 @@ void TExporterODT::WriteCaptions() {
 void TExporterODT::WriteRecord() {
   WriteBufferRow(FRowCounter == 0 ? rkCaption : rkData, false);
   for (QByteArray &cell : FBufferRow)
-    cell.clear();
+    cell.truncate(0);
   TExportRow &row = ExportRow();
   for (int i = 0; i < row.Count() && i < int(FBufferRow.size()); ++i) {
     Formats().ApplyParams();
     const QString value = GetExportedValue(row[i]);
     Formats().RestoreSeparators();
-    FBufferRow[size_t(i)] = ODFText(value);
+    AppendODFText(FBufferRow[size_t(i)], value);  // cleared above, room kept
   }
   ++FRowCounter;
 }
@@ -120,11 +121,15 @@ void TExporterODT::WriteBufferCells(const QByteArray &paragraphStyle, const TCel
     const int strip = striped ? StripNumber(i) : 0;
     const TCellStyleNames &cellNames = striped ? FStripNames[size_t(strip - 1)] : *names;
     const QByteArray &paragraph = striped ? FStripParagraphNames[size_t(strip - 1)] : paragraphStyle;
-    FODTFile.WriteSpecificNode(ndTableCell, TXMLText(),
-                               {{"table:style-name", CellStyleName(cellNames, i, lastRow)},
-                                {"office:value-type", string}});
-    FODTFile.WriteSpecificNode(ndParagraph, FBufferRow[size_t(i)], {{"text:style-name", paragraph}});
-    FODTFile.WriteSpecificNode(ndTableCellEnd);
+    const QByteArray &cellStyle = CellStyleName(cellNames, i, lastRow);
+    // The three nodes of a cell, copied once they have been written for these styles.
+    FCellTemplates.Write(FODTFile, cellStyle, paragraph, FBufferRow[size_t(i)],
+                         [this, &cellStyle, &paragraph](const QByteArray &text) {
+                           FODTFile.WriteSpecificNode(ndTableCell, TXMLText(),
+                                                      {{"table:style-name", cellStyle}, {"office:value-type", string}});
+                           FODTFile.WriteSpecificNode(ndParagraph, text, {{"text:style-name", paragraph}});
+                           FODTFile.WriteSpecificNode(ndTableCellEnd);
+                         });
   }
 }
 

@@ -75,6 +75,7 @@ private:
   void WriteParagraphStyle(const QString &name, const TODTParagraphStyle &style);
 
   TBaseODFFile FODTFile;
+  TODFCellTemplates FCellTemplates;  // the table cells' bytes by style
   QString FTableName = QStringLiteral("Table1");
   TExportODTOptions FODTOptions;
   int FRowCounter = 0;

@@ -2,9 +2,14 @@
 
 #include "export/core/ExportError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using XMLWriter::TXMLAttrs;
 using XMLWriter::TXMLText;
@@ -346,6 +351,65 @@ void TBaseODFFile::AssemblePackage(const std::function<void()> &writeFontFaces,
   Compress();
 }
 
+QByteArray TBaseODFFile::Render(const std::function<void()> &write) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  std::unique_ptr<TXMLWriter> partWriter = std::move(FExportWriter);
+  FExportWriter = std::make_unique<TXMLWriter>(&buffer);
+  try {
+    write();
+    FExportWriter->Flush();
+  } catch (...) {
+    FExportWriter = std::move(partWriter);
+    throw;
+  }
+  FExportWriter = std::move(partWriter);
+  return buffer.data();
+}
+
+// ============================================================================ TODFCellTemplates
+
+namespace {
+// Stands for the text while a cell is rendered; escaped text and style names never hold these bytes.
+const QByteArray TextMarker = QByteArrayLiteral("\x01\x02\x01");
+}  // namespace
+
+void TODFCellTemplates::Write(TBaseODFFile &file, const QByteArray &key1, const QByteArray &key2,
+                              const QByteArray &text, const std::function<void(const QByteArray &text)> &write) {
+  if (FLast >= FEntries.size() || FEntries[FLast].Key1 != key1 || FEntries[FLast].Key2 != key2) {
+    FLast = 0;
+    while (FLast < FEntries.size() && (FEntries[FLast].Key1 != key1 || FEntries[FLast].Key2 != key2))
+      ++FLast;
+    if (FLast == FEntries.size()) {
+      TEntry entry;
+      entry.Key1 = key1;
+      entry.Key2 = key2;
+      const QByteArray marked = file.Render([&] { write(TextMarker); });
+      const qsizetype at = marked.indexOf(TextMarker);
+      if (at >= 0 && marked.indexOf(TextMarker, at + 1) < 0) {
+        entry.Head = marked.left(at);
+        entry.Tail = marked.mid(at + TextMarker.size());
+        entry.Empty = file.Render([&] { write(QByteArray()); });
+        entry.Split = true;
+      }
+      FEntries.push_back(std::move(entry));
+    }
+  }
+  const TEntry &entry = FEntries[FLast];
+  if (!entry.Split) {
+    write(text);
+    return;
+  }
+  TXMLWriter &w = file.Writer();
+  if (text.isEmpty()) {
+    w.Write(entry.Empty);
+  } else {
+    w.Write(entry.Head);
+    w.Write(text);
+    w.Write(entry.Tail);
+  }
+}
+
 // --- the node vocabulary ---
 
 void TBaseODFFile::WriteNamespaces(int NodeType) {
@@ -484,24 +548,46 @@ void TBaseODFFile::EndFormingContent() {
 
 void TBaseODFFile::MergeContent(const QString &target, const QStringList &parts) {
   QFile out(TempFile(target));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
     throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
                            .arg(out.errorString(), QDir::toNativeSeparators(out.fileName())));
-  QByteArray block(1 << 20, Qt::Uninitialized);
+  QByteArray block;
   for (const QString &part : parts) {
     QFile in(TempFile(part));
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
       throw EExportError(QStringLiteral("Temporary file not found"));
+    auto readError = [&in] {
+      return EExportError(QStringLiteral("Cannot read the temporary file \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
+    };
+    auto writeError = [&out](const QString &reason) {
+      return EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(out.fileName()), reason));
+    };
+#ifdef Q_OS_LINUX
+    // The system copies the part itself, without passing the bytes through this process; where it
+    // cannot (another file system), the bytes are copied below.
+    for (;;) {
+      const ssize_t copied = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
+      if (copied > 0)
+        continue;
+      if (copied == 0)
+        break;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        throw writeError(QString::fromLocal8Bit(std::strerror(errno)));
+      break;
+    }
+#endif
+    if (block.isEmpty())
+      block.resize(1 << 20);
     for (;;) {
       const qint64 read = in.read(block.data(), block.size());
       if (read < 0)
-        throw EExportError(QStringLiteral("Cannot read the temporary file \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
+        throw readError();
       if (read == 0)
         break;
       if (out.write(block.constData(), read) != read)
-        throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+        throw writeError(out.errorString());
     }
   }
   if (!out.flush())

@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFile;
 
@@ -114,6 +115,9 @@ public:
 
   // A whole part written through its own stream and writer, both freed afterwards.
   void WritePart(const QString &FName, const std::function<void()> &write);
+  // The bytes write produces through the node vocabulary, rendered into memory; the part file being
+  // written gets none of them.
+  QByteArray Render(const std::function<void()> &write);
 
   // Ends the table part and makes the package: the two font blocks, the automatic and the common
   // styles, each written by the document's own function; content.xml and styles.xml merged from
@@ -130,6 +134,26 @@ private:
   TBaseODFType FTypeConvert = odfUndefined;
   std::unique_ptr<QFile> FExportStream;
   std::unique_ptr<XMLWriter::TXMLWriter> FExportWriter;
+};
+
+// The table cells of a long table: the bytes of a cell are rendered once per look (its style
+// names, Key1 and Key2) through the node vocabulary and then copied around each cell's text, so
+// that a cell costs what its text costs. write(text) writes one whole cell through WriteSpecificNode;
+// it must write the same bytes for the same keys and take no state from the writer.
+class TODFCellTemplates {
+public:
+  void Write(TBaseODFFile &file, const QByteArray &key1, const QByteArray &key2, const QByteArray &text,
+             const std::function<void(const QByteArray &text)> &write);
+  void Clear() { FEntries.clear(); }
+
+private:
+  struct TEntry {
+    QByteArray Key1, Key2;
+    bool Split = false;  // the text's place was found; otherwise each cell is written by write
+    QByteArray Head, Tail, Empty;
+  };
+  std::vector<TEntry> FEntries;
+  size_t FLast = 0;
 };
 
 // --- ODF text escaping ---

@@ -43,6 +43,8 @@ void PutChain(QByteArray &table, quint32 first, quint32 count) {
 }
 
 class TCompoundFileWriter {
+  static constexpr qint64 SliceSize = 64 * 1024;
+
 public:
   TCompoundFileWriter(QIODevice &device, const QString &streamName, const char *data, qint64 size)
       : FDevice(device), FName(streamName), FData(data), FLayout(TCompoundFileLayout::For(size)) {}
@@ -59,9 +61,11 @@ public:
 
 private:
   void Out(const char *bytes, qint64 size) {
-    // A device may take part of a write; what it refuses at last comes with its reason.
+    // A device may take part of a write; what it refuses at last comes with its reason. The
+    // stream goes in slices, so that a device that gathers what it is given before writing it
+    // out never holds a second copy of the whole stream.
     while (size > 0) {
-      const qint64 written = FDevice.write(bytes, size);
+      const qint64 written = FDevice.write(bytes, std::min(size, SliceSize));
       if (written <= 0)
         RaiseWriteError(FDevice.errorString());
       bytes += written;

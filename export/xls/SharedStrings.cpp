@@ -8,7 +8,7 @@
 namespace {
 
 // Size of an entry whose whole text is in one record: count, option byte, UTF-16 characters.
-int EntrySize(const QString &text) { return 3 + 2 * int(text.size()); }
+int EntrySize(QStringView text) { return 3 + 2 * int(text.size()); }
 
 // Writes the SST record and its CONTINUE records, announcing in every record header exactly the
 // size that follows it.
@@ -23,7 +23,7 @@ public:
     FBytesWritten = 8;
   }
 
-  void WriteEntry(const QString &text) {
+  void WriteEntry(QStringView text) {
     const int size = EntrySize(text);
     if (FBytesWritten + size <= MaxRecordDataSize) {
       WriteWhole(text);
@@ -58,9 +58,9 @@ private:
     FStream.Seek(end);
   }
 
-  void WriteChars(const QString &text, int from, int count) {
+  void WriteChars(QStringView text, int from, int count) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    FStream.Write(text.constData() + from, 2 * qint64(count));  // already UTF-16LE
+    FStream.Write(text.utf16() + from, 2 * qint64(count));  // already UTF-16LE
 #else
     for (int i = from; i < from + count; ++i)
       FStream.WriteWord(text.at(i).unicode());
@@ -68,7 +68,7 @@ private:
     FBytesWritten += 2 * count;
   }
 
-  void WriteWhole(const QString &text) {
+  void WriteWhole(QStringView text) {
     FStream.WriteWord(quint16(text.size()));
     FStream.WriteByte(0x01);
     FBytesWritten += 3;
@@ -78,7 +78,7 @@ private:
 
   // How many of the characters from `from` on fit into the rest of the record; a surrogate pair is
   // not cut in two, so that each record holds whole characters.
-  int CharsThatFit(const QString &text, int from) const {
+  int CharsThatFit(QStringView text, int from) const {
     int count = std::min(int(text.size()) - from, (MaxRecordDataSize - FBytesWritten) / 2);
     if (count > 1 && from + count < text.size() && text.at(from + count - 1).isHighSurrogate())
       --count;
@@ -87,7 +87,7 @@ private:
 
   // A text longer than a record: as much as fits here, then continuation records that each start
   // with the option byte 0x01.
-  void WriteSplit(const QString &text) {
+  void WriteSplit(QStringView text) {
     if (MaxRecordDataSize - FBytesWritten < 5)  // the count, the option byte and one character
       StartRecord(biff::CONTINUE);
     FStream.WriteWord(quint16(text.size()));
@@ -114,7 +114,7 @@ private:
 
 }  // namespace
 
-quint32 TsstStrings::Hash(const QString &text) {
+quint32 TsstStrings::Hash(QStringView text) {
   // FNV-1a over the UTF-16 code units, folded to 32 bits.
   quint64 h = 0xcbf29ce484222325ull;
   for (QChar c : text) {
@@ -127,7 +127,7 @@ quint32 TsstStrings::Hash(const QString &text) {
 void TsstStrings::GrowTable() {
   std::vector<quint32> table(FTable.empty() ? 1024 : 2 * FTable.size(), 0);
   const size_t mask = table.size() - 1;
-  for (quint32 entry = 0; entry < FPlainList.size(); ++entry) {
+  for (quint32 entry = 0; entry < FHashes.size(); ++entry) {
     size_t slot = FHashes[entry] & mask;
     while (table[slot])
       slot = (slot + 1) & mask;
@@ -136,20 +136,27 @@ void TsstStrings::GrowTable() {
   FTable.swap(table);
 }
 
+QStringView TsstStrings::Entry(quint32 index) const {
+  const size_t from = index == 0 ? 0 : FEnds[index - 1];
+  return QStringView(FPool.data() + from, qsizetype(FEnds[index] - from));
+}
+
 quint32 TsstStrings::AddString(const QString &text) {
   ++FTotalCount;
-  if (2 * (FPlainList.size() + 1) > FTable.size())
+  if (2 * (FHashes.size() + 1) > FTable.size())
     GrowTable();
   const quint32 hash = Hash(text);
   const size_t mask = FTable.size() - 1;
   size_t slot = hash & mask;
   while (const quint32 held = FTable[slot]) {
-    if (FHashes[held - 1] == hash && FPlainList[held - 1] == text)
+    if (FHashes[held - 1] == hash && Entry(held - 1) == QStringView(text))
       return held - 1;
     slot = (slot + 1) & mask;
   }
-  const quint32 index = quint32(FPlainList.size());
-  FPlainList.push_back(PairedUtf16(text));
+  const quint32 index = quint32(FHashes.size());
+  const QString entry = PairedUtf16(text);
+  FPool.insert(FPool.end(), entry.utf16(), entry.utf16() + entry.size());
+  FEnds.push_back(FPool.size());
   FHashes.push_back(hash);
   FTable[slot] = index + 1;
   ++FUniqueCount;
@@ -159,7 +166,7 @@ quint32 TsstStrings::AddString(const QString &text) {
 void TsstStrings::Save(TxlsStream &stream) const {
   TsstWriter writer(stream);
   writer.StartSST(FTotalCount, FUniqueCount);
-  for (const QString &text : FPlainList)
-    writer.WriteEntry(text);
+  for (quint32 i = 0; i < FHashes.size(); ++i)
+    writer.WriteEntry(Entry(i));
   writer.Finish();
 }

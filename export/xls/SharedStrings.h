@@ -3,6 +3,7 @@
 // and saved as one SST record with its CONTINUE records.
 
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 class TxlsStream;
@@ -16,15 +17,19 @@ public:
 
   quint32 TotalCount() const { return FTotalCount; }    // string references
   quint32 UniqueCount() const { return FUniqueCount; }  // entries
-  const QString &Value(quint32 index) const { return FPlainList.at(index); }
+  QString Value(quint32 index) const { return Entry(index).toString(); }
 
 private:
   // Looked up once per text cell: an open-addressing table of entry numbers with a hash that is
   // cheap for the short texts of a table.
-  static quint32 Hash(const QString &text);
+  static quint32 Hash(QStringView text);
   void GrowTable();
+  QStringView Entry(quint32 index) const;
 
-  std::vector<QString> FPlainList;  // entries in first-use order
+  // The entries in first-use order, their UTF-16 code units one after the other in one pool: a
+  // table of many distinct texts costs their characters, not a string object each.
+  std::vector<char16_t> FPool;
+  std::vector<size_t> FEnds;        // where each entry ends in FPool
   std::vector<quint32> FHashes;     // hash of each entry
   std::vector<quint32> FTable;      // entry number + 1 per slot, 0 for a free slot
   quint32 FTotalCount = 0;

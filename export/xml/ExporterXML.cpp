@@ -4,6 +4,7 @@
 #include "XMLSchema.h"
 #include "export/core/ExportWriter.h"
 #include "export/core/SafeFile.h"
+#include "export/core/TextOut.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -18,6 +19,7 @@ const QString FieldTag = QStringLiteral("FIELD");
 const QString RowDataTag = QStringLiteral("ROWDATA");
 const QString RowTag = QStringLiteral("ROW");
 const QString DatarootTag = QStringLiteral("dataroot");
+const QString NoName;
 }  // namespace
 
 QString XMLFieldType(TExportColType type) {
@@ -55,31 +57,58 @@ TExposedSettings TExporterXML::ExposedSettings() const {
 
 namespace {
 
-// Text fit for an attribute value; spaces become no-break spaces where a value is cell text.
-QString AttributeText(const QString &S, bool spacesAsNoBreak) {
-  const QString text = ExporterXML::ValidXMLText(S);
-  QString result;
-  result.reserve(text.size() + 16);
-  for (QChar c : text) {
-    switch (c.unicode()) {
-    case u'&': result += QLatin1String("&amp;"); break;
-    case u'>': result += QLatin1String("&gt;"); break;
-    case u'<': result += QLatin1String("&lt;"); break;
-    case u'"': result += QLatin1String("&quot;"); break;
-    case u' ': result += spacesAsNoBreak ? QLatin1String("&#160;") : QLatin1String(" "); break;
-    // Parsers turn these into spaces inside attribute values; references keep them.
-    case u'\t': result += QLatin1String("&#9;"); break;
-    case u'\n': result += QLatin1String("&#10;"); break;
-    case u'\r': result += QLatin1String("&#13;"); break;
-    default: result += c;
+// Text fit for an attribute value, appended to out (a QString, or UTF-8 bytes) in one pass: what
+// XML cannot carry becomes U+FFFD (as ValidXMLText does), markup characters are escaped, and
+// spaces become no-break spaces where a value is cell text.
+// Room for TextOut::MaxPerUnit per code unit of S is needed at p; returns where the text ends.
+template <typename P>
+P *PutAttributeText(P *p, QStringView S, bool spacesAsNoBreak) {
+  using namespace TextOut;
+  const qsizetype n = S.size();
+  const char16_t *s = S.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = s[i];
+    if (u < 0x80) {
+      switch (u) {
+      case u'&': p = Put(p, "&amp;"); break;
+      case u'>': p = Put(p, "&gt;"); break;
+      case u'<': p = Put(p, "&lt;"); break;
+      case u'"': p = Put(p, "&quot;"); break;
+      case u' ': p = spacesAsNoBreak ? Put(p, "&#160;") : Put(p, " "); break;
+      // Parsers turn these into spaces inside attribute values; references keep them.
+      case u'\t': p = Put(p, "&#9;"); break;
+      case u'\n': p = Put(p, "&#10;"); break;
+      case u'\r': p = Put(p, "&#13;"); break;
+      default: p = PutUnit(p, u < 0x20 ? char16_t(QChar::ReplacementCharacter) : u);
+      }
+    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+      p = PutPair(p, u, s[i + 1]);
+      ++i;
+    } else if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF) {
+      p = PutUnit(p, char16_t(QChar::ReplacementCharacter));
+    } else {
+      p = PutUnit(p, u);
     }
   }
+  return p;
+}
+
+template <typename Out>
+void AppendAttributeText(Out &out, QStringView S, bool spacesAsNoBreak) {
+  TextOut::Done(out, PutAttributeText(TextOut::Room(out, S.size()), S, spacesAsNoBreak));
+}
+
+QString AttributeText(const QString &S, bool spacesAsNoBreak) {
+  QString result;
+  AppendAttributeText(result, S, spacesAsNoBreak);
   return result;
 }
 
 }  // namespace
 
 QString TExporterXML::NormalString(const QString &S) { return AttributeText(S, true); }
+
+void TExporterXML::AppendNormalString(QByteArray &out, QStringView S) { AppendAttributeText(out, S, true); }
 
 QString TExporterXML::SchemaFileName() const {
   const QString name = QFileInfo(FileName()).completeBaseName() + QLatin1String(".xsd");
@@ -170,15 +199,38 @@ void TExporterXML::BeforeDataRows() {
 }
 
 QString TExporterXML::BuildDataLine() {
-  QStringList attributes;
+  QByteArray line;
+  AppendDataLine(line);
+  return QString::fromUtf8(line);
+}
+
+// Name="value" per entry, separated by spaces; each value is GetExportedValue's text, escaped
+// straight into the line.
+void TExporterXML::AppendDataLine(QByteArray &line) {
   TExportRow &row = ExportRow();
+  TExportColumns &columns = Columns();
+  auto name = [this, &row](int i) -> const QString & {
+    const int column = row[i].ColumnIndex >= 0 ? row[i].ColumnIndex : i;
+    return column < FCorrectNames.size() ? FCorrectNames.at(column) : NoName;
+  };
+  const QString nullText = Formats().NULLString();
+  auto value = [&nullText, &row, &columns](int i) -> const QString & {
+    return columns.GetColumnIsNull(row[i].ColumnIndex) ? nullText : row[i].Value;
+  };
+  // Room for the whole line at its longest first, then the pieces through one pointer.
+  qsizetype room = 0;
+  for (int i = 0; i < row.Count(); ++i)
+    room += 4 + name(i).size() * 3 + value(i).size() * TextOut::MaxPerUnit;
+  char *p = TextOut::Reserve(line, room);
   for (int i = 0; i < row.Count(); ++i) {
-    const TExportCol &col = row[i];
-    const int column = col.ColumnIndex >= 0 ? col.ColumnIndex : i;
-    attributes << FCorrectNames.value(column) + QLatin1String("=\"") + GetExportedValue(col) +
-                      QLatin1Char('"');
+    if (i > 0)
+      *p++ = ' ';
+    p = TextOut::PutText(p, name(i));
+    p = TextOut::Put(p, "=\"");
+    p = PutAttributeText(p, value(i), true);
+    *p++ = '"';
   }
-  return attributes.join(QLatin1Char(' '));
+  TextOut::Done(line, p);
 }
 
 QString TExporterXML::AccessRecordLine() {
@@ -194,10 +246,18 @@ QString TExporterXML::AccessRecordLine() {
 }
 
 void TExporterXML::WriteRecord() {
-  if (FDocumentType == xtAccess)
+  if (FDocumentType == xtAccess) {
     XMLWriter().WriteLn(AccessRecordLine());
-  else
-    XMLWriter().StartEndTagLn(RowTag, BuildDataLine());
+  } else {
+    // StartEndTagLn(RowTag, BuildDataLine()), built in one line that keeps its room.
+    FLine.truncate(0);
+    FLine += '<';
+    TextOut::Append(FLine, RowTag);
+    FLine += ' ';
+    AppendDataLine(FLine);
+    FLine += "/>\r\n";
+    XMLWriter().WriteUtf8(FLine);
+  }
 }
 
 void TExporterXML::AfterDataRows() {

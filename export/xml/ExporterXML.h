@@ -19,7 +19,9 @@ public:
   bool StandAlone = true;
 };
 
-class TExporterXML : public TExporterText {
+// Final: WriteRecord escapes the values straight into the record's line, as GetExportedValue of
+// this class does.
+class TExporterXML final : public TExporterText {
 public:
   TExporterXML();
 
@@ -40,6 +42,8 @@ public:
   // become U+FFFD, and tab, line feed and carriage return character references so that attribute
   // values keep them.
   QString NormalString(const QString &S) override;
+  // NormalString(S) appended to out as UTF-8.
+  static void AppendNormalString(QByteArray &out, QStringView S);
 
   // The schema file written beside FileName: its name with the extension ".xsd".
   QString SchemaFileName() const;
@@ -61,6 +65,8 @@ private:
   void WriteSchemaFile();
   void WriteDataroot();
   QString AccessRecordLine();
+  // The attributes of BuildDataLine appended to line.
+  void AppendDataLine(QByteArray &line);
   QString TableName() const;
 
   TXMLOptions FOptions;
@@ -68,6 +74,7 @@ private:
   bool FExportXSDSchema = false;
   QStringList FCorrectNames;
   QVector<bool> FModifiedCaption;
+  QByteArray FLine;  // the record being written, UTF-8; keeps its capacity from record to record
 };
 
 // The type word of a column in the field description ("String", "Integer", ...).

@@ -365,6 +365,37 @@ TEST(ExportRow, LooksValuesUpByNameIgnoringCase) {
   EXPECT_EQ(row[0].Value, "");
 }
 
+// FetchRecord stores values by column through remembered entries: they must be those SetValue
+// finds by name, also after the row, its index or a column's name changed.
+TEST(ExportRow, ColumnValuesReachTheEntriesTheirNameFinds) {
+  TExportRow row(nullptr, nullptr);
+  for (const char *name : {"Field0", "Field1", "FIELD1"})
+    row.Add(QString::fromLatin1(name), row.Count());
+  row.BuildIndex();
+
+  row.SetColumnValue(1, "Field1", "one", 1);
+  EXPECT_EQ(row[1].Value, "one");
+  EXPECT_EQ(row[2].Value, "one") << "every entry of the name, ignoring case";
+  EXPECT_EQ(row[2].Data, QVariant(1));
+  row.SetColumnValue(1, "Field1", "again", QVariant());
+  EXPECT_EQ(row[2].Value, "again");
+  row.SetColumnValue(1, "field0", "renamed", QVariant());
+  EXPECT_EQ(row[0].Value, "renamed") << "a column whose name changed";
+  EXPECT_EQ(row[1].Value, "again");
+  row.SetColumnValue(4, "Field7", "missing", QVariant());
+
+  row.Delete(0);
+  row.SetColumnValue(1, "Field1", "after a deletion", QVariant());
+  EXPECT_EQ(row[0].Value, "after a deletion");
+  EXPECT_EQ(row[1].Value, "after a deletion");
+
+  row.Clear();
+  row.Add("Field1", 0);
+  row.BuildIndex();
+  row.SetColumnValue(1, "Field1", "rebuilt", QVariant());
+  EXPECT_EQ(row[0].Value, "rebuilt");
+}
+
 TEST(ExportedValue, PassesNormalStringThenCellValueText) {
   class TEscapingExporter : public TRecordingExporter {
   public:

@@ -499,3 +499,50 @@ TEST_F(HtmlExport, TemplateFileKeepsTheColours) {
   EXPECT_TRUE(ReadAll(Path("murky.ini")).contains("OddRowBgColor=#367800"));
   EXPECT_THROW(target.LoadTemplateFromFile(Path("missing.ini")), EExportError);
 }
+
+namespace {
+
+// Values that exercise every branch of the escaping: markup, spaces, line breaks, control
+// characters, an unpaired surrogate, noncharacters, a pair outside the BMP and an empty cell.
+TTestGrid TrickyGrid() {
+  const QString astral = QString::fromUcs4(U"\U0001F600");
+  return TTestGrid({{"a", "b", "c", "d"},
+                    {"x < y & \"z\"", QStringLiteral("l\r\nm\rn\to"), "", astral},
+                    {QString(QChar(0x01)) + QChar(0x7F) + QChar(0x85), QString(QChar(0xD800)) + "q",
+                     QString(QChar(0xFDD0)) + QChar(0xFFFE), QString::fromUcs4(U"\U0001FFFF") + "č"}});
+}
+
+QByteArray ExportToBuffer(const std::function<void(TExporterHTML &)> &configure) {
+  TTestGrid grid = TrickyGrid();
+  TExporterHTML exporter;
+  BindLikeTheWindow(exporter, grid, QString());
+  StoredHTMLSettings(exporter);
+  configure(exporter);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  exporter.ExportToStream(&buffer);
+  return buffer.data();
+}
+
+}  // namespace
+
+// A record's line is made in one piece unless a cell handler is assigned; both ways, and in every
+// encoding, the page is the same.
+TEST(HtmlRecordLines, AreTheCellsThatGetExportedValueGives) {
+  for (bool interpret : {true, false}) {
+    const QByteArray plain = ExportToBuffer([interpret](TExporterHTML &e) { e.SetInterpretTags(interpret); });
+    const QByteArray handled = ExportToBuffer([interpret](TExporterHTML &e) {
+      e.SetInterpretTags(interpret);
+      e.OnGetCellParams = [](TExporter *, int, int, const QString &, TExportColAlign &, TExportFont &, TColor &) {};
+    });
+    EXPECT_EQ(plain, handled) << "InterpretTags " << interpret;
+    const QByteArray utf16 = ExportToBuffer([interpret](TExporterHTML &e) {
+      e.SetInterpretTags(interpret);
+      e.SetCharsetType(ectUTF16);
+    });
+    QString text;
+    for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
+      text += QChar(char16_t(uchar(utf16[i]) | uchar(utf16[i + 1]) << 8));
+    EXPECT_EQ(text.toUtf8().replace("charset=UTF-16", "charset=UTF-8"), plain) << "InterpretTags " << interpret;
+  }
+}

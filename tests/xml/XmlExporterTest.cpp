@@ -229,3 +229,36 @@ TEST_F(XmlExport, FailedRunLeavesTheOldFileAndNothingElse) {
   EXPECT_EQ(FilesIn(FDir.path()), QStringList{QStringLiteral("out.xml")});
   EXPECT_TRUE(FOpener.Calls().isEmpty());
 }
+
+// A ROW line is built in UTF-8 straight from the values; it must say what NormalString says of
+// each value, in every encoding.
+TEST(XmlRowLines, HoldNormalStringOfEveryValue) {
+  const QString astral = QString::fromUcs4(U"\U0001F600");
+  const QList<QStringList> rows = {{"a", "b", "c", "d"},
+                                   {"x < y & \"z\"", QStringLiteral("l\r\nm\to"), "", astral + "č"},
+                                   {QString(QChar(0x01)) + "'", QString(QChar(0xDC00)) + "q", QString(QChar(0xFFFF)), "€"}};
+  TTestGrid grid(rows);
+  TExporterXML exporter;
+  BindLikeTheWindow(exporter, grid, QString());
+  for (TExportCharsetType charset : {ectUTF8, ectUTF16}) {
+    exporter.SetCharsetType(charset);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    exporter.ExportToStream(&buffer);
+    QString document;
+    if (charset == ectUTF8) {
+      document = QString::fromUtf8(buffer.data());
+    } else {
+      for (qsizetype i = 0; i + 1 < buffer.data().size(); i += 2)
+        document += QChar(char16_t(uchar(buffer.data()[i]) | uchar(buffer.data()[i + 1]) << 8));
+    }
+    QStringList expected;
+    for (int r = 1; r < rows.size(); ++r) {
+      QStringList attributes;
+      for (int c = 0; c < rows[r].size(); ++c)
+        attributes << QStringLiteral("Field%1=\"%2\"").arg(c).arg(exporter.NormalString(rows[r][c]));
+      expected << QStringLiteral("<ROW ") + attributes.join(QLatin1Char(' ')) + QStringLiteral("/>");
+    }
+    EXPECT_EQ(RowLines(document.toUtf8()), expected) << "charset " << charset;
+  }
+}
