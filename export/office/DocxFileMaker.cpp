@@ -286,19 +286,15 @@ void TDocxFileMaker::SetIsColumnsSectionReady(bool value) {
 void TDocxFileMaker::BeginRow() { FExportWriter->BeginNode("w:tr", {"w:rsidR", "w:rsidTr"}, {RowRsid, RowRsid}); }
 
 // The bytes of one cell for a style and border, rendered once by WriteCell and then copied for every
-// cell that looks the same: Head and Tail go around a cell's text, Empty is a cell without text.
+// cell that looks the same.
 struct TDocxFileMaker::TCellTemplate {
   TDocxCellStyle Style;
   bool Bordered = false;
   TDocxBorder Border;
-  bool Split = false;  // Head and Tail found; otherwise every such cell is written by WriteCell
-  QByteArray Head, Tail, Empty;
+  TCellMarkup Markup;
 };
 
 namespace {
-
-// Stands for the text while a template is rendered; escaped text never holds these bytes.
-const QByteArray TextMarker = QByteArrayLiteral("\x01\x02\x01");
 
 bool SameStyle(const TDocxCellStyle &a, const TDocxCellStyle &b) {
   return a.Font == b.Font && a.UseBackground == b.UseBackground && a.BackgroundColor == b.BackgroundColor &&
@@ -308,7 +304,7 @@ bool SameStyle(const TDocxCellStyle &a, const TDocxCellStyle &b) {
 }  // namespace
 
 void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style, const TDocxBorder *border) {
-  const TCellTemplate &cell = CellTemplate(style, border);
+  const TCellMarkup &cell = CellTemplate(style, border).Markup;
   TXMLWriter &w = *FExportWriter;
   if (!cell.Split) {
     WriteCell(w, text, style, border);
@@ -316,13 +312,7 @@ void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style
   }
   // As WriteCell's first BeginNode: the row's start tag is closed before the first cell.
   w.CloseStartTag();
-  if (text.isEmpty()) {
-    w.Write(cell.Empty);
-  } else {
-    w.Write(cell.Head);
-    w.Write(text);
-    w.Write(cell.Tail);
-  }
+  cell.Write(w, text);
 }
 
 const TDocxFileMaker::TCellTemplate &TDocxFileMaker::CellTemplate(const TDocxCellStyle &style,
@@ -353,14 +343,7 @@ const TDocxFileMaker::TCellTemplate &TDocxFileMaker::CellTemplate(const TDocxCel
   cell->Bordered = border != nullptr;
   if (border)
     cell->Border = *border;
-  const QByteArray marked = render(TextMarker);
-  const qsizetype at = marked.indexOf(TextMarker);
-  if (at >= 0 && marked.indexOf(TextMarker, at + 1) < 0) {
-    cell->Head = marked.left(at);
-    cell->Tail = marked.mid(at + TextMarker.size());
-    cell->Empty = render(QByteArray());
-    cell->Split = true;
-  }
+  cell->Markup = TCellMarkup::Make(render);
   FCellTemplates.push_back(std::move(cell));
   FLastTemplate = FCellTemplates.size() - 1;
   return *FCellTemplates.back();

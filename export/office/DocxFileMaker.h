@@ -2,6 +2,7 @@
 // The DOCX package maker: writes the fixed parts of a WordprocessingML package into the scratch
 // folder, streams word/document.xml row by row while the export runs, and zips the folder.
 
+#include "CellMarkup.h"
 #include "DocxOptions.h"
 #include "ZipPackage.h"
 #include "export/core/XMLWriter.h"

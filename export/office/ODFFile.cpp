@@ -369,45 +369,22 @@ QByteArray TBaseODFFile::Render(const std::function<void()> &write) {
 
 // ============================================================================ TODFCellTemplates
 
-namespace {
-// Stands for the text while a cell is rendered; escaped text and style names never hold these bytes.
-const QByteArray TextMarker = QByteArrayLiteral("\x01\x02\x01");
-}  // namespace
-
 void TODFCellTemplates::Write(TBaseODFFile &file, const QByteArray &key1, const QByteArray &key2,
                               const QByteArray &text, const std::function<void(const QByteArray &text)> &write) {
   if (FLast >= FEntries.size() || FEntries[FLast].Key1 != key1 || FEntries[FLast].Key2 != key2) {
     FLast = 0;
     while (FLast < FEntries.size() && (FEntries[FLast].Key1 != key1 || FEntries[FLast].Key2 != key2))
       ++FLast;
-    if (FLast == FEntries.size()) {
-      TEntry entry;
-      entry.Key1 = key1;
-      entry.Key2 = key2;
-      const QByteArray marked = file.Render([&] { write(TextMarker); });
-      const qsizetype at = marked.indexOf(TextMarker);
-      if (at >= 0 && marked.indexOf(TextMarker, at + 1) < 0) {
-        entry.Head = marked.left(at);
-        entry.Tail = marked.mid(at + TextMarker.size());
-        entry.Empty = file.Render([&] { write(QByteArray()); });
-        entry.Split = true;
-      }
-      FEntries.push_back(std::move(entry));
-    }
+    if (FLast == FEntries.size())
+      FEntries.push_back({key1, key2, TCellMarkup::Make([&](const QByteArray &marked) {
+                            return file.Render([&] { write(marked); });
+                          })});
   }
-  const TEntry &entry = FEntries[FLast];
-  if (!entry.Split) {
+  const TCellMarkup &cell = FEntries[FLast].Markup;
+  if (cell.Split)
+    cell.Write(file.Writer(), text);
+  else
     write(text);
-    return;
-  }
-  TXMLWriter &w = file.Writer();
-  if (text.isEmpty()) {
-    w.Write(entry.Empty);
-  } else {
-    w.Write(entry.Head);
-    w.Write(text);
-    w.Write(entry.Tail);
-  }
 }
 
 // --- the node vocabulary ---

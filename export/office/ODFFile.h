@@ -4,6 +4,7 @@
 // offers the numbered node vocabulary through which the ODS and ODT writers emit their own pieces,
 // merges the pieces and zips the package.
 
+#include "CellMarkup.h"
 #include "ZipPackage.h"
 #include "export/core/XMLWriter.h"
 
@@ -149,8 +150,7 @@ public:
 private:
   struct TEntry {
     QByteArray Key1, Key2;
-    bool Split = false;  // the text's place was found; otherwise each cell is written by write
-    QByteArray Head, Tail, Empty;
+    TCellMarkup Markup;
   };
   std::vector<TEntry> FEntries;
   size_t FLast = 0;
