@@ -121,36 +121,18 @@ void TExporterODS::CompleteExport() {
   if (!Footer().isEmpty())
     WriteTextRow("Footer", Footer());
   FODSFile.WriteSpecificNode(ndTableEnd);
-  // Each font block starts with an empty list; a list left over from the previous export would
-  // leave this one's content.xml without its font declarations.
-  FODSFile.AssemblePackage(
-      [this] {
-        FFontList.clear();
-        WriteFontFaces();
-      },
-      [this] { WriteAutomaticStyles(); }, [this] { WriteCommonStyles(); });
+  FODSFile.AssemblePackage(Fonts(), [this] { WriteAutomaticStyles(); }, [this] { WriteCommonStyles(); });
   TExporterAdvancedText::CompleteExport();
 }
 
 // --- font declarations ---
 
-void TExporterODS::WriteFontFace(const TOfficeFont &font) {
-  if (CheckFontInList(font.Name))
-    return;
-  const QByteArray name = ODFAttribute(font.Name);
-  FODSFile.WriteSpecificNode(ndFontFace, TXMLText(),
-                             {{"style:name", name}, {"svg:font-family", name}, {"style:font-pitch", "variable"}});
-  FFontList << font.Name;
-}
-
-void TExporterODS::WriteFontFaces() {
-  WriteFontFace(FODSOptions.HeaderStyle.Font);
-  WriteFontFace(FODSOptions.FooterStyle.Font);
-  WriteFontFace(FODSOptions.CaptionRowStyle.Font);
-  WriteFontFace(FODSOptions.DataStyle.Font);
+std::vector<TOfficeFont> TExporterODS::Fonts() const {
+  std::vector<TOfficeFont> fonts = {FODSOptions.HeaderStyle.Font, FODSOptions.FooterStyle.Font, FODSOptions.CaptionRowStyle.Font,
+                                    FODSOptions.DataStyle.Font};
   for (const TODSStripCellParagraphStyle &strip : FODSOptions.StripStylesList)
-    WriteFontFace(strip.Font);
-  FODSFile.WriteSpecificNode(ndFontFaceDeclsEnd);
+    fonts.push_back(strip.Font);
+  return fonts;
 }
 
 // --- styles ---

@@ -51,9 +51,8 @@ private:
   void WriteTextRow(const char *style, const QStringList &lines);
   void WriteCell(const char *styleAttr1, const QByteArray &value1, const char *styleAttr2,
                  const QByteArray &value2, const QByteArray &text);
-  bool CheckFontInList(const QString &FontName) const { return FFontList.contains(FontName); }
-  void WriteFontFace(const TOfficeFont &font);
-  void WriteFontFaces();
+  // The fonts the document declares, in the order of their declarations.
+  std::vector<TOfficeFont> Fonts() const;
   void WriteAutomaticStyles();
   void WriteCommonStyles();
   void WriteDefaultTableStyle();
@@ -69,6 +68,5 @@ private:
   QString FTableName = QStringLiteral("Sheet1");
   TExportODSOptions FODSOptions;
   int FRowCounter = 0;
-  QStringList FFontList;
   std::vector<QByteArray> FStripStyleNames;
 };

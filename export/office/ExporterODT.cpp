@@ -155,36 +155,18 @@ void TExporterODT::CompleteExport() {
     ++FRowCounter;  // now the rows of the table, the caption row included
   FODTFile.WriteSpecificNode(ndTableEnd);
   WriteParagraphs("Footer", Footer());
-  // Each font block starts with an empty list; a list left over from the previous export would
-  // leave this one's content.xml without its font declarations.
-  FODTFile.AssemblePackage(
-      [this] {
-        FFontList.clear();
-        WriteFontFaces();
-      },
-      [this] { WriteAutomaticStyles(); }, [this] { WriteCommonStyles(); });
+  FODTFile.AssemblePackage(Fonts(), [this] { WriteAutomaticStyles(); }, [this] { WriteCommonStyles(); });
   TExporterAdvancedText::CompleteExport();
 }
 
 // --- font declarations ---
 
-void TExporterODT::WriteFontFace(const TOfficeFont &font) {
-  if (CheckFontInList(font.Name))
-    return;
-  const QByteArray name = ODFAttribute(font.Name);
-  FODTFile.WriteSpecificNode(ndFontFace, TXMLText(),
-                             {{"style:name", name}, {"svg:font-family", name}, {"style:font-pitch", "variable"}});
-  FFontList << font.Name;
-}
-
-void TExporterODT::WriteFontFaces() {
-  WriteFontFace(FODTOptions.HeaderStyle.Font);
-  WriteFontFace(FODTOptions.FooterStyle.Font);
-  WriteFontFace(FODTOptions.CaptionRowStyle.Font);
-  WriteFontFace(FODTOptions.DataStyle.Font);
+std::vector<TOfficeFont> TExporterODT::Fonts() const {
+  std::vector<TOfficeFont> fonts = {FODTOptions.HeaderStyle.Font, FODTOptions.FooterStyle.Font,
+                                    FODTOptions.CaptionRowStyle.Font, FODTOptions.DataStyle.Font};
   for (const TODTCellParagraphStyle &strip : FODTOptions.StripStylesList)
-    WriteFontFace(strip.Font);
-  FODTFile.WriteSpecificNode(ndFontFaceDeclsEnd);
+    fonts.push_back(strip.Font);
+  return fonts;
 }
 
 // --- styles ---

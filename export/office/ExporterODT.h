@@ -64,9 +64,8 @@ private:
   void WriteBufferCells(const QByteArray &paragraphStyle, const TCellStyleNames *names, bool lastRow);
   void WriteParagraphs(const char *style, const QStringList &lines);
 
-  bool CheckFontInList(const QString &FontName) const { return FFontList.contains(FontName); }
-  void WriteFontFace(const TOfficeFont &font);
-  void WriteFontFaces();
+  // The fonts the document declares, in the order of their declarations.
+  std::vector<TOfficeFont> Fonts() const;
   void WriteAutomaticStyles();
   void WriteCommonStyles();
   void WriteStyleSet();
@@ -80,7 +79,6 @@ private:
   TExportODTOptions FODTOptions;
   int FRowCounter = 0;
   std::vector<QByteArray> FBufferRow;  // escaped cell texts of the row held back
-  QStringList FFontList;
   TCellStyleNames FCaptionNames;
   TCellStyleNames FDataNames;
   std::vector<TCellStyleNames> FStripNames;

@@ -334,14 +334,14 @@ void TBaseODFFile::WritePart(const QString &FName, const std::function<void()> &
   }
 }
 
-void TBaseODFFile::AssemblePackage(const std::function<void()> &writeFontFaces,
+void TBaseODFFile::AssemblePackage(const std::vector<TOfficeFont> &fonts,
                                    const std::function<void()> &writeAutomaticStyles,
                                    const std::function<void()> &writeCommonStyles) {
   CloseWriter();
   CloseStream();
   EndFormingContent();
-  WritePart(ODFFontFacePart, writeFontFaces);
-  WritePart(ODFFontFaceStylesPart, writeFontFaces);
+  WritePart(ODFFontFacePart, [&] { WriteFontFaces(fonts); });
+  WritePart(ODFFontFaceStylesPart, [&] { WriteFontFaces(fonts); });
   WritePart(ODFAutoPart, writeAutomaticStyles);
   WritePart(ODFAutoStylesPart, writeCommonStyles);
   MergeContent(QStringLiteral("content.xml"), {ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart});
@@ -349,6 +349,19 @@ void TBaseODFFile::AssemblePackage(const std::function<void()> &writeFontFaces,
   DeleteList({ODFFirstPart, ODFFontFacePart, ODFAutoPart, ODFTablePart, ODFLastPart, ODFFirstStylesPart,
               ODFFontFaceStylesPart, ODFAutoStylesPart});
   Compress();
+}
+
+void TBaseODFFile::WriteFontFaces(const std::vector<TOfficeFont> &fonts) {
+  FFontList.clear();
+  for (const TOfficeFont &font : fonts) {
+    if (CheckFontInList(font.Name))
+      continue;
+    const QByteArray name = ODFAttribute(font.Name);
+    WriteSpecificNode(ndFontFace, XMLWriter::TXMLText(),
+                      {{"style:name", name}, {"svg:font-family", name}, {"style:font-pitch", "variable"}});
+    FFontList << font.Name;
+  }
+  WriteSpecificNode(ndFontFaceDeclsEnd);
 }
 
 QByteArray TBaseODFFile::Render(const std::function<void()> &write) {

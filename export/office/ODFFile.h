@@ -5,6 +5,7 @@
 // merges the pieces and zips the package.
 
 #include "CellMarkup.h"
+#include "ODFStyles.h"
 #include "ZipPackage.h"
 #include "export/core/XMLWriter.h"
 
@@ -120,10 +121,11 @@ public:
   // written gets none of them.
   QByteArray Render(const std::function<void()> &write);
 
-  // Ends the table part and makes the package: the two font blocks, the automatic and the common
-  // styles, each written by the document's own function; content.xml and styles.xml merged from
-  // the parts, the parts deleted, the scratch folder zipped into the package.
-  void AssemblePackage(const std::function<void()> &writeFontFaces, const std::function<void()> &writeAutomaticStyles,
+  // Ends the table part and makes the package: the two font blocks declaring fonts (in this
+  // order), the automatic and the common styles written by the document's own functions;
+  // content.xml and styles.xml merged from the parts, the parts deleted, the scratch folder zipped
+  // into the package.
+  void AssemblePackage(const std::vector<TOfficeFont> &fonts, const std::function<void()> &writeAutomaticStyles,
                        const std::function<void()> &writeCommonStyles);
 
 private:
@@ -131,8 +133,13 @@ private:
   void WriteMeta();
   void WriteManifest(const char *mediaType);
   void WriteNamespaces(int NodeType);
+  // One font block: a style:font-face for each font whose name this block has not declared yet
+  // (names compared exactly), then the block's closing tag.
+  void WriteFontFaces(const std::vector<TOfficeFont> &fonts);
+  bool CheckFontInList(const QString &FontName) const { return FFontList.contains(FontName); }
 
   TBaseODFType FTypeConvert = odfUndefined;
+  QStringList FFontList;  // font names declared in the current font block
   std::unique_ptr<QFile> FExportStream;
   std::unique_ptr<XMLWriter::TXMLWriter> FExportWriter;
 };
