@@ -412,43 +412,33 @@ void TBIFFWriter::WriteDimensions(quint32 firstRow, quint32 lastRowPlus1, quint1
 }
 
 void TBIFFWriter::WriteLabelSST(quint16 row, quint16 col, quint16 xf, quint32 sstIndex) {
-  PutWord(0, row);
-  PutWord(2, col);
-  PutWord(4, xf);
+  PutCellHead(row, col, xf);
   PutDWord(6, sstIndex);
   WriteRecord(biff::LABELSST, 10);
 }
 
 void TBIFFWriter::WriteNumber(quint16 row, quint16 col, quint16 xf, double value) {
-  PutWord(0, row);
-  PutWord(2, col);
-  PutWord(4, xf);
+  PutCellHead(row, col, xf);
   PutDouble(6, value);
   WriteRecord(biff::NUMBER, 14);
 }
 
 void TBIFFWriter::WriteBoolErr(quint16 row, quint16 col, quint16 xf, bool value) {
-  PutWord(0, row);
-  PutWord(2, col);
-  PutWord(4, xf);
+  PutCellHead(row, col, xf);
   PutByte(6, value ? 1 : 0);
   PutByte(7, 0);  // a boolean, not an error
   WriteRecord(biff::BOOLERR, 8);
 }
 
 void TBIFFWriter::WriteBlank(quint16 row, quint16 col, quint16 xf) {
-  PutWord(0, row);
-  PutWord(2, col);
-  PutWord(4, xf);
+  PutCellHead(row, col, xf);
   WriteRecord(biff::BLANK, 6);
 }
 
 void TBIFFWriter::WriteFormula(quint16 row, quint16 col, quint16 xf, quint16 firstRow, quint16 lastRow,
                                quint16 function) {
   Clear(35);
-  PutWord(0, row);
-  PutWord(2, col);
-  PutWord(4, xf);
+  PutCellHead(row, col, xf);
   // 6: cached result, all zero
   PutWord(14, 0x0002);  // calculate on load
   PutDWord(16, 0);

@@ -263,6 +263,12 @@ private:
   void PutByte(int offset, quint8 value) { FBuffer[offset] = char(value); }
   void PutWord(int offset, quint16 value);
   void PutDWord(int offset, quint32 value);
+  // The first six bytes of every cell record: row, column and XF index.
+  void PutCellHead(quint16 row, quint16 col, quint16 xf) {
+    PutWord(0, row);
+    PutWord(2, col);
+    PutWord(4, xf);
+  }
   void PutDouble(int offset, double value);
   void PutBytes(int offset, const QByteArray &bytes);
   // A page header or footer: no data for an empty text; otherwise a string with a 16-bit count,

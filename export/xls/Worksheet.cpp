@@ -59,45 +59,38 @@ TxlsFieldFormat &TxlsSheetSettings::AddFieldFormat(const QString &fieldName) {
   return FFieldFormats.back();
 }
 
-TxlsCell &TxlsSheetSettings::AddBooleanCell(int col, int row, bool value) {
-  TxlsCell cell;
+TxlsCell &TxlsSheetSettings::AddCell(int col, int row, TxlsCellType type) {
+  FCells.emplace_back();
+  TxlsCell &cell = FCells.back();
   cell.Col = col;
   cell.Row = row;
-  cell.CellType = ctBoolean;
+  cell.CellType = type;
+  return cell;
+}
+
+TxlsCell &TxlsSheetSettings::AddBooleanCell(int col, int row, bool value) {
+  TxlsCell &cell = AddCell(col, row, ctBoolean);
   cell.BooleanValue = value;
-  FCells.push_back(cell);
-  return FCells.back();
+  return cell;
 }
 
 TxlsCell &TxlsSheetSettings::AddDateTimeCell(int col, int row, double value, const QString &format) {
-  TxlsCell cell;
-  cell.Col = col;
-  cell.Row = row;
-  cell.CellType = ctDateTime;
+  TxlsCell &cell = AddCell(col, row, ctDateTime);
   cell.DateTimeValue = value;
   cell.DateTimeFormat = format;
-  FCells.push_back(cell);
-  return FCells.back();
+  return cell;
 }
 
 TxlsCell &TxlsSheetSettings::AddNumericCell(int col, int row, double value) {
-  TxlsCell cell;
-  cell.Col = col;
-  cell.Row = row;
-  cell.CellType = ctNumeric;
+  TxlsCell &cell = AddCell(col, row, ctNumeric);
   cell.NumericValue = value;
-  FCells.push_back(cell);
-  return FCells.back();
+  return cell;
 }
 
 TxlsCell &TxlsSheetSettings::AddStringCell(int col, int row, const QString &value) {
-  TxlsCell cell;
-  cell.Col = col;
-  cell.Row = row;
-  cell.CellType = ctString;
+  TxlsCell &cell = AddCell(col, row, ctString);
   cell.StringValue = value;
-  FCells.push_back(cell);
-  return FCells.back();
+  return cell;
 }
 
 TxlsMergedCell &TxlsSheetSettings::AddMergedCells(int firstCol, int firstRow, int lastCol, int lastRow) {

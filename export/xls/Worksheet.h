@@ -52,6 +52,8 @@ public:
   TxlsMergedCell &AddMergedCells(int firstCol, int firstRow, int lastCol, int lastRow);
 
 private:
+  TxlsCell &AddCell(int col, int row, TxlsCellType type);
+
   TXLSOptions FOptions;
   TxlsFieldFormats FFieldFormats;
   TxlsFormats FStripStyles;
