@@ -82,6 +82,14 @@ bool PackageNameLess(const QString &a, const QString &b) {
 
 bool ExportPackageSafely(const QString &fileName, TBaseArchiveClass &archive, const std::function<void()> &produce) {
   TCreatedFolders folders = TExporterText::ForceFileDirectory(fileName);
+  // However the run ends, the archive forgets the temporary name and its scratch folder goes.
+  struct TScratchGuard {
+    TBaseArchiveClass &Archive;
+    ~TScratchGuard() {
+      Archive.SetPackageTarget(QString());
+      Archive.DeleteTempFolder();
+    }
+  } scratch{archive};
   try {
     ReplaceFileSafely(fileName, [&](const QString &tempFileName) {
       archive.SetPackageTarget(tempFileName);
@@ -90,16 +98,8 @@ bool ExportPackageSafely(const QString &fileName, TBaseArchiveClass &archive, co
         throw TNoPackage();
     });
   } catch (const TNoPackage &) {
-    archive.SetPackageTarget(QString());
-    archive.DeleteTempFolder();
     return false;
-  } catch (...) {
-    archive.SetPackageTarget(QString());
-    archive.DeleteTempFolder();
-    throw;
   }
-  archive.SetPackageTarget(QString());
-  archive.DeleteTempFolder();
   folders.Keep();
   return true;
 }
