@@ -12,6 +12,8 @@ packages=(
   fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   dpkg-dev file desktop-file-utils appstream lintian man-db
+  acl strace
+  default-jdk-headless libapache-poi-java gnumeric jing pandoc poppler-utils
 )
 
 missing=()
