@@ -242,6 +242,12 @@ QByteArray AbsolutePath(const QByteArray &path) {
 
 // ================================================================================ the output
 
+namespace {
+// The output of this thread that failed last and still exists: a device that only passes bytes on
+// to it (a writer's own wrapper) fails for the same reason.
+thread_local const TSafeFile::TOutput *LastFailedOutput = nullptr;
+}  // namespace
+
 // The device a TSafeFile hands out: collects bytes and passes them to the file in large writes,
 // checking each one. The first failure sticks.
 class TSafeFile::TOutput : public QIODevice {
@@ -257,6 +263,8 @@ public:
   }
 
   ~TOutput() override {
+    if (LastFailedOutput == this)
+      LastFailedOutput = nullptr;
     if (FTempNamed)
       ::unlinkat(FFolder, FTempName.constData(), 0);
     for (int fd : {FFile, FSpool, FFolder})
@@ -335,6 +343,7 @@ private:
     FFailed = true;
     FError = error ? error : EIO;
     setErrorString(SystemReason(FError));
+    LastFailedOutput = this;
   }
 
   bool WriteBuffer() {
@@ -608,15 +617,28 @@ void TSafeFile::Commit() {
   FCommitted = true;
 }
 
+namespace {
+
+// The output whose failure device shows: itself, or the one it passes its bytes on to.
+const TSafeFile::TOutput *FailedOutput(const QIODevice &device) {
+  if (const auto *output = dynamic_cast<const TSafeFile::TOutput *>(&device))
+    return output->Failed() ? output : nullptr;
+  if (LastFailedOutput && LastFailedOutput->errorString() == device.errorString())
+    return LastFailedOutput;
+  return nullptr;
+}
+
+}  // namespace
+
 void RaiseOutputFailure(const QIODevice &device, const QString &message) {
-  if (const auto *output = dynamic_cast<const TSafeFile::TOutput *>(&device); output && output->Failed())
+  if (const TSafeFile::TOutput *output = FailedOutput(device))
     output->RaiseFailure();
   throw EExportError(message.arg(device.errorString()));
 }
 
 bool OutputFailure(const QIODevice &device, TFileStep *step, QString *fileName, int *systemError) {
-  const auto *output = dynamic_cast<const TSafeFile::TOutput *>(&device);
-  if (!output || !output->Failed())
+  const TSafeFile::TOutput *output = FailedOutput(device);
+  if (!output)
     return false;
   *step = output->FailedStep();
   *fileName = output->FileName();

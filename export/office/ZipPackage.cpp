@@ -109,8 +109,20 @@ int ZCALLBACK StreamClose(voidpf, voidpf) { return 0; }  // the descriptor belon
 
 int ZCALLBACK StreamError(voidpf, voidpf stream) { return static_cast<TStream *>(stream)->Error; }
 
-// Marks a run that ended without a package (aborted before the package was assembled).
-struct TNoPackage {};
+// The system's error whose text a message of the package's parts carries (they are written with
+// QFile, which keeps only the text), or 0.
+int SystemErrorInMessage(const QString &message) {
+  int found = 0;
+  qsizetype longest = 0;
+  for (int error = 1; error < 134; ++error) {
+    const QString text = SystemErrorText(error);
+    if (text.size() > longest && message.contains(text)) {
+      found = error;
+      longest = text.size();
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -134,7 +146,16 @@ bool ExportPackageSafely(const QString &fileName, TBaseArchiveClass &archive, co
   // Where the name leads is settled, and the temporary file made, before the run starts.
   TSafeFile package(fileName);
   archive.SetPackageOutput(&package);
-  produce();
+  try {
+    produce();
+  } catch (const EExportError &e) {
+    // A part of the package that could not be written in the scratch folder (a full disk there):
+    // the package could not be written, for the system's reason.
+    const int error = e.Step() == TFileStep::None ? SystemErrorInMessage(e.Message()) : 0;
+    if (!error)
+      throw;
+    throw EExportError(e.Message(), TFileStep::Write, fileName, error);
+  }
   if (!archive.Compressed())
     return false;
   package.Commit();
@@ -247,8 +268,10 @@ int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZi
   errno = 0;
   int result = zipOpenNewFileInZip64(zf, FileName_InZip.toUtf8().constData(), &entryInfo, nullptr, 0, nullptr, 0,
                                      nullptr, Z_DEFLATED, CompressionLevel, zip64);
-  if (result != ZIP_OK)
-    return Fail(result, ZipResultText(result), TFileStep::Write, FLastSystemError);
+  if (result != ZIP_OK) {
+    const QString reason = ZipResultText(result);
+    return Fail(result, reason, TFileStep::Write, FLastSystemError);
+  }
 
   if (OnProgress)
     OnProgress(this, ptZipStart, FileName, qint64(info.st_size));
@@ -276,8 +299,10 @@ int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZi
   }
   errno = 0;
   result = zipCloseFileInZip(zf);
-  if (result != ZIP_OK)
-    return Fail(result, ZipResultText(result), TFileStep::Write, FLastSystemError);
+  if (result != ZIP_OK) {
+    const QString reason = ZipResultText(result);
+    return Fail(result, reason, TFileStep::Write, FLastSystemError);
+  }
   return 0;
 }
 
