@@ -9,6 +9,7 @@
 #include "app/ExportActions.h"
 #include "export/core/ExportError.h"
 #include "export/core/SafeFile.h"
+#include "export/core/TempFiles.h"
 #include "export/core/StringGrid.h"
 #include "ExportTestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -553,5 +555,51 @@ TEST_F(Faults, WritingInPlaceLosesNothingInAnyOrderOfFailures) {
       EXPECT_EQ(Entries(disk.Path()).size(), 3);
     }
     EXPECT_EQ(Inode(other), Inode(target)) << "still one file with two names";
+  }
+}
+
+// --- signals: what the window and the command line install ------------------------------------
+
+TEST_F(Faults, ASignalOrAnExitWithoutUnwindingRemovesTheRegisteredNames) {
+  struct TCase {
+    const char *What;
+    int Signal;  // 0: the process calls exit() in the middle of its work
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"exit()", 0}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallCleanUpHandlers();
+      TScratchFolder folder("zuduvaro-package", QStringLiteral("t.ods"));
+      const QByteArray file = folder.Path() + "/content.xml";
+      ::close(::open(file.constData(), O_WRONLY | O_CREAT, 0600));
+      const QByteArray beside = QFile::encodeName(Scratch.filePath(QStringLiteral("t.ods.AbCdEf")));
+      ::close(::open(beside.constData(), O_WRONLY | O_CREAT, 0600));
+      TCleanUpName temporary(beside, false);
+      (void)!::write(ready[1], "r", 1);
+      if (c.Signal == 0)
+        std::exit(0);
+      for (;;)
+        ::pause();
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    if (c.Signal) {
+      EXPECT_EQ(Entries(Scratch.path()).size(), 2u) << "the folder and the file exist while the work goes on";
+      ::kill(child, c.Signal);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.Signal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "ended by the signal itself";
+    } else {
+      EXPECT_TRUE(WIFEXITED(status));
+    }
+    EXPECT_EQ(Entries(Scratch.path()), QStringList());
   }
 }
