@@ -228,6 +228,26 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A descriptor closed with its owner (also when a constructor raises half-way).
+struct TFd {
+  int Fd = -1;
+  TFd() = default;
+  TFd(const TFd &) = delete;
+  TFd &operator=(const TFd &) = delete;
+  ~TFd() { Close(); }
+  TFd &operator=(int fd) {
+    Close();
+    Fd = fd;
+    return *this;
+  }
+  operator int() const { return Fd; }
+  void Close() {
+    if (Fd >= 0)
+      ::close(Fd);
+    Fd = -1;
+  }
+};
+
 QByteArray AbsolutePath(const QByteArray &path) {
   if (path.startsWith('/'))
     return path;
@@ -267,9 +287,6 @@ public:
       LastFailedOutput = nullptr;
     if (FTempNamed)
       ::unlinkat(FFolder, FTempName.constData(), 0);
-    for (int fd : {FFile, FSpool, FFolder})
-      if (fd >= 0)
-        ::close(fd);
   }
 
   bool isSequential() const override { return true; }
@@ -310,11 +327,12 @@ public:
     case TTarget::Direct:
       if (FSpool >= 0 && !CopyBytes(FSpool, FFile, false))
         Raise(TFileStep::Write, FFileName, errno);
-      if (::close(FFile) != 0 && errno != EINTR) {
-        FFile = -1;
-        Raise(TFileStep::Write, FFileName, errno);
+      {
+        const int fd = FFile.Fd;
+        FFile.Fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+          Raise(TFileStep::Write, FFileName, errno);
       }
-      FFile = -1;
       break;
     case TTarget::InheritedDescriptor:
       if (!CopyBytes(FSpool, FTarget.Descriptor, false)) {
@@ -549,7 +567,8 @@ private:
     if (copy < 0)
       Raise(TFileStep::Write, FFileName, errno);
     struct TCopy {
-      int Folder, Fd;
+      int Folder;
+      int Fd;
       QByteArray Name;
       bool Keep = false;
       ~TCopy() {
@@ -583,9 +602,9 @@ private:
 
   QString FFileName;
   TTarget FTarget;
-  int FFolder = -1;  // the target's folder (Replace)
-  int FFile = -1;    // the temporary file (Replace), the device (Direct)
-  int FSpool = -1;   // the private spool (Descriptor; Direct when a producer must seek)
+  TFd FFolder;  // the target's folder (Replace)
+  TFd FFile;    // the temporary file (Replace), the device (Direct)
+  TFd FSpool;   // the private spool (Descriptor; Direct when a producer must seek)
   bool FTempNamed = false;       // FTempName exists in FFolder and is ours to remove
   bool FNamedTemporary = false;  // the temporary file was made under a name (mode 0600)
   QByteArray FTempName;
