@@ -68,21 +68,24 @@ uLong ZCALLBACK StreamRead(voidpf, voidpf stream, void *buf, uLong size) {
   }
 }
 
+// A failed write is recorded and every later one dropped, but minizip is told it worked: it leaks
+// what it allocated for an entry whose header it could not write, so the failure is taken up by
+// TMiniZip after each call instead (and the archive is thrown away).
 uLong ZCALLBACK StreamWrite(voidpf, voidpf stream, const void *buf, uLong size) {
   auto *s = static_cast<TStream *>(stream);
   const char *data = static_cast<const char *>(buf);
   uLong done = 0;
-  while (done < size) {
+  while (done < size && !s->Error) {
     const ssize_t written = ::write(s->Fd, data + done, size - done);
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0) {
       s->Error = written == 0 ? ENOSPC : errno;
-      return done;
+      break;
     }
     done += uLong(written);
   }
-  return done;
+  return size;
 }
 
 ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf stream) {
@@ -272,6 +275,10 @@ int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZi
     const QString reason = ZipResultText(result);
     return Fail(result, reason, TFileStep::Write, FLastSystemError);
   }
+  if (FStream.Error) {
+    zipCloseFileInZip(zf);
+    return Fail(ZIP_ERRNO, SystemErrorText(FStream.Error), TFileStep::Write, FStream.Error);
+  }
 
   if (OnProgress)
     OnProgress(this, ptZipStart, FileName, qint64(info.st_size));
@@ -291,6 +298,8 @@ int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZi
       break;
     errno = 0;
     result = zipWriteInFileInZip(zf, buf.data(), unsigned(read));
+    if (result >= 0 && FStream.Error)
+      result = ZIP_ERRNO;
     if (result < 0) {
       const QString reason = ZipResultText(result);
       zipCloseFileInZip(zf);
@@ -299,6 +308,8 @@ int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZi
   }
   errno = 0;
   result = zipCloseFileInZip(zf);
+  if (result == ZIP_OK && FStream.Error)
+    result = ZIP_ERRNO;
   if (result != ZIP_OK) {
     const QString reason = ZipResultText(result);
     return Fail(result, reason, TFileStep::Write, FLastSystemError);
@@ -310,8 +321,10 @@ void TMiniZip::Close() {
   if (!OpenArchive())
     throw EExportError(FLastError, FLastStep, SZipfile, FLastSystemError);
   errno = 0;
-  const int result = zipClose(static_cast<zipFile>(FzipFile), nullptr);
+  int result = zipClose(static_cast<zipFile>(FzipFile), nullptr);
   FzipFile = nullptr;
+  if (result == ZIP_OK && FStream.Fd >= 0 && FStream.Error)
+    result = ZIP_ERRNO;
   if (result != ZIP_OK) {
     const QString reason = ZipResultText(result);
     throw EExportError(QStringLiteral("Cannot complete the package \"%1\": %2").arg(Native(SZipfile), reason),

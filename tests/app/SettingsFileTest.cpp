@@ -25,16 +25,12 @@ protected:
     return window;
   }
   QString LockFile() const { return SettingsFile() + QStringLiteral(".lock"); }
-  // The user chooses skins (with "Ulkládat nastavení do registru" ticked, each is stored); the time
-  // it took.
-  qint64 Choose(const QStringList &skins) {
-    QElapsedTimer clock;
-    clock.start();
+  // The user chooses skins (with "Ulkládat nastavení do registru" ticked, each is stored).
+  void Choose(const QStringList &skins) {
     for (const QString &skin : skins)
       for (QAction *item : Window->SkinItems())
         if (item->text() == skin)
           item->trigger();
-    return clock.elapsed();
   }
   QStringList Czech() const { return Messages->Warnings; }
 };
@@ -62,11 +58,17 @@ TEST_F(SettingsFileTest, ALockLeftBehindGivesUpSoonAndSaysSoOnce) {
     Window = MakeNoticingWindow();
     EXPECT_EQ(Window->skin.SkinName(), "Wood") << "reading needs no lock";
     ASSERT_TRUE(Window->Save_as_regedit->isChecked());
-    const qint64 ms = Choose({"Steam", "Acryl"});
-    EXPECT_LT(ms, 2500) << "two stores gave up within about a second each";
+    Choose({"Steam", "Acryl"});
     EXPECT_EQ(Window->skin.SkinName(), "Acryl") << "the choice holds while the program runs";
-    ASSERT_EQ(Czech().size(), 1) << Czech().join('\n').toStdString();
+    // The store itself, without the window's repainting in a new skin.
+    TAppRegistryStorage store(SettingsFile(), Messages);
+    QElapsedTimer clock;
+    clock.start();
+    store.WriteString(Tfrm_main::SkinSettingPath, QStringLiteral("Golden"));
+    EXPECT_LT(clock.elapsed(), 1500) << "gave up within about a second";
+    ASSERT_EQ(Czech().size(), 2) << "once by the window's store, once by the other one";
     EXPECT_TRUE(Czech()[0].contains(QStringLiteral("nepodařilo uložit"))) << Czech()[0].toStdString();
+    EXPECT_TRUE(Czech()[0].contains(QStringLiteral(".lock"))) << Czech()[0].toStdString();
     EXPECT_EQ(StoredSkin(), "Wood") << "the file is as it was";
     QFileInfo(LockFile()).isDir() ? (void)QDir().rmdir(LockFile()) : (void)QFile::remove(LockFile());
   }
@@ -81,17 +83,22 @@ TEST_F(SettingsFileTest, ALockLeftBehindGivesUpSoonAndSaysSoOnce) {
 TEST_F(SettingsFileTest, ANamedPipeAsTheSettingFileNeitherBlocksTheStartNorTheMenu) {
   Window.reset();
   ASSERT_EQ(::mkfifo(QFile::encodeName(SettingsFile()).constData(), 0600), 0);
-  QElapsedTimer clock;
-  clock.start();
-  Window = MakeNoticingWindow();
-  EXPECT_LT(clock.elapsed(), 1500);
+  Window = MakeNoticingWindow();  // a start that waited in open() would never get here
   EXPECT_EQ(Window->skin.SkinName(), "WLM") << "the defaults";
   EXPECT_FALSE(Window->Save_as_regedit->isChecked());
   ASSERT_EQ(Czech().size(), 1);
   EXPECT_TRUE(Czech()[0].contains(QStringLiteral("nepodařilo načíst"))) << Czech()[0].toStdString();
   Window->Save_as_regedit->trigger();
-  EXPECT_LT(Choose({"Steam"}), 1500);
+  Choose({"Steam"});
   EXPECT_EQ(Czech().size(), 1) << "said once";
+  TRecordingMessageBox quiet;
+  TAppRegistryStorage store(SettingsFile(), std::shared_ptr<IMessageBox>(&quiet, [](IMessageBox *) {}));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(store.ReadString(Tfrm_main::SkinSettingPath, QStringLiteral("default")), "default");
+  store.WriteString(Tfrm_main::SkinSettingPath, QStringLiteral("Golden"));
+  EXPECT_LT(clock.elapsed(), 1000) << "neither reading nor storing waits for the pipe";
+  EXPECT_EQ(quiet.Warnings.size(), 1);
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(SettingsFile()).constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it was";
