@@ -557,14 +557,17 @@ class Signals(CliTestCase):
 
     def test_signals_at_random_moments_of_every_format(self):
         random_moment = __import__("random").Random(15)
-        killed = finished = 0
+        killed = finished = late = 0
         for fmt in FORMATS:
             name = "t." + fmt
             target = os.path.join(self.out, name)
             started = time.monotonic()
-            self.assertEqual(self.start(fmt, target).wait(), 0)
+            measured = self.start(fmt, target)
+            measured.communicate()
+            self.assertEqual(measured.returncode, 0)
             duration = time.monotonic() - started
-            complete = open(target, "rb").read()
+            with open(target, "rb") as f:
+                complete = f.read()
             for sig in self.SIGNALS:
                 with self.subTest(fmt=fmt, signal=sig.name):
                     with open(target, "wb") as f:
@@ -573,7 +576,8 @@ class Signals(CliTestCase):
                     time.sleep(random_moment.uniform(0.05, 0.6) * duration)
                     process.send_signal(sig)
                     _, err = process.communicate()
-                    content = open(target, "rb").read()
+                    with open(target, "rb") as f:
+                        content = f.read()
                     if process.returncode == 0:
                         finished += 1
                         self.assertEqual(len(content), len(complete))
@@ -583,9 +587,13 @@ class Signals(CliTestCase):
                         self.assertEqual(process.returncode, expected, err)
                         if sig == signal.SIGXFSZ:
                             self.assertEqual(err.decode().strip(), "File too large")
-                        self.assertEqual(content, b"OLD")
+                        # The old file, or (a signal that came while the finished file was being
+                        # put in place waits for that step) the whole new one: never a part.
+                        if content != b"OLD":
+                            self.assertEqual(len(content), len(complete))
+                            late += 1
                     self.check_nothing_left(name)
-        self.assertGreater(killed, finished, "the signals came too late to test anything")
+        self.assertGreater(killed - late, finished + late, "the signals came too late to test anything")
 
     def test_a_closed_pipe_on_standard_output_leaves_no_spool(self):
         for fmt in ("html", "ods"):
@@ -594,8 +602,9 @@ class Signals(CliTestCase):
                 process = self.start(fmt, "-", stdout=head.stdin)
                 head.stdin.close()
                 self.assertEqual(len(head.stdout.read()), 10)
+                head.stdout.close()
                 head.wait()
-                process.wait()
+                process.communicate()
                 self.assertEqual(process.returncode, -signal.SIGPIPE)
                 self.assertEqual(os.listdir(self.tmp_dir), [])
 
@@ -613,7 +622,8 @@ class Signals(CliTestCase):
                 _, err = process.communicate()
                 self.assertEqual(process.returncode, 128 + signal.SIGXFSZ)
                 self.assertEqual(err.decode().strip(), "File too large")
-                self.assertEqual(open(target, "rb").read(), b"OLD")
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), b"OLD")
                 self.check_nothing_left("t.docx")
 
     def test_a_later_run_removes_the_scratch_folder_of_a_killed_one(self):
@@ -624,7 +634,7 @@ class Signals(CliTestCase):
             time.sleep(0.01)
         left = os.listdir(self.tmp_dir)
         process.kill()  # no clean-up is possible
-        process.wait()
+        process.communicate()
         self.assertEqual(len(left), 1, "the export made its scratch folder")
         self.assertEqual(os.listdir(self.tmp_dir), left)
         self.assertEqual(run(["--format", "odt", "--game", "keno", os.path.join(self.out, "u.odt")],
