@@ -5,6 +5,7 @@ back by independent readers (lxml for XML, html5lib for HTML).
 Run: test_zuduvaro_export.py --exe PATH/zuduvaro-export [unittest arguments]
 """
 import codecs
+import io
 import os
 import resource
 import signal
@@ -15,6 +16,7 @@ import tempfile
 import threading
 import time
 import unittest
+import zipfile
 
 import html5lib
 from lxml import etree
@@ -550,6 +552,15 @@ class Signals(CliTestCase):
         return subprocess.Popen([EXE, "--format", fmt, self.csv, target], env=self.env,
                                 stderr=subprocess.PIPE, **kwargs)
 
+    def assert_whole(self, fmt, content, complete):
+        """content is the whole export: packages carry their time, so they are compared by entries."""
+        if fmt in ("ods", "odt", "docx"):
+            with zipfile.ZipFile(io.BytesIO(content)) as got, zipfile.ZipFile(io.BytesIO(complete)) as whole:
+                self.assertIsNone(got.testzip())
+                self.assertEqual(got.namelist(), whole.namelist())
+        else:
+            self.assertEqual(content, complete)
+
     def check_nothing_left(self, name):
         self.assertEqual([n for n in os.listdir(self.out) if n.startswith(name)], [name],
                          "a temporary file stayed beside the target")
@@ -580,7 +591,7 @@ class Signals(CliTestCase):
                         content = f.read()
                     if process.returncode == 0:
                         finished += 1
-                        self.assertEqual(len(content), len(complete))
+                        self.assert_whole(fmt, content, complete)
                     else:
                         killed += 1
                         expected = 128 + sig if sig == signal.SIGXFSZ else -sig
@@ -590,7 +601,7 @@ class Signals(CliTestCase):
                         # The old file, or (a signal that came while the finished file was being
                         # put in place waits for that step) the whole new one: never a part.
                         if content != b"OLD":
-                            self.assertEqual(len(content), len(complete))
+                            self.assert_whole(fmt, content, complete)
                             late += 1
                     self.check_nothing_left(name)
         self.assertGreater(killed - late, finished + late, "the signals came too late to test anything")
