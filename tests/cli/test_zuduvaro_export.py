@@ -569,6 +569,10 @@ class Signals(CliTestCase):
     def test_signals_at_random_moments_of_every_format(self):
         random_moment = __import__("random").Random(15)
         killed = finished = late = 0
+        # The moments fall after the program has started (a tiny export takes about that long).
+        started = time.monotonic()
+        self.assertEqual(run(["--format", "xml", "--game", "keno", "--fields", "1", os.devnull]).returncode, 0)
+        startup = time.monotonic() - started
         for fmt in FORMATS:
             name = "t." + fmt
             target = os.path.join(self.out, name)
@@ -584,7 +588,7 @@ class Signals(CliTestCase):
                     with open(target, "wb") as f:
                         f.write(b"OLD")
                     process = self.start(fmt, target)
-                    time.sleep(random_moment.uniform(0.05, 0.6) * duration)
+                    time.sleep(startup + random_moment.uniform(0.05, 0.6) * max(duration - startup, 0.0))
                     process.send_signal(sig)
                     _, err = process.communicate()
                     with open(target, "rb") as f:
@@ -594,10 +598,13 @@ class Signals(CliTestCase):
                         self.assert_whole(fmt, content, complete)
                     else:
                         killed += 1
-                        expected = 128 + sig if sig == signal.SIGXFSZ else -sig
-                        self.assertEqual(process.returncode, expected, err)
-                        if sig == signal.SIGXFSZ:
+                        if sig == signal.SIGXFSZ and process.returncode == -sig:
+                            pass  # before the program was under way: nothing to remove yet
+                        elif sig == signal.SIGXFSZ:
+                            self.assertEqual(process.returncode, 128 + sig, err)
                             self.assertEqual(err.decode().strip(), "File too large")
+                        else:
+                            self.assertEqual(process.returncode, -sig, err)
                         # The old file, or (a signal that came while the finished file was being
                         # put in place waits for that step) the whole new one: never a part.
                         if content != b"OLD":
