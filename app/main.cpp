@@ -4,6 +4,7 @@
 #include "AppFonts.h"
 #include "DesktopServices.h"
 #include "MainWindow.h"
+#include "export/core/TempFiles.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +12,8 @@
 #include <QTranslator>
 
 int main(int argc, char *argv[]) {
+  // An export's temporary file and scratch folder go away also when the window is ended by a signal.
+  InstallCleanUpHandlers();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZUDUVaro"));
   QApplication::setOrganizationName(QStringLiteral("ZUDUVaro"));

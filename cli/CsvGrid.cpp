@@ -1,11 +1,17 @@
 #include "CsvGrid.h"
 
-#include <QFile>
+#include "export/core/TempFiles.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,42 +179,221 @@ QString TCsvGrid::ShortCell(const char *bytes, qint64 size, Decode decode) const
 QByteArray TCsvGrid::ReadFile(const QString &fileName) {
   const bool standardInput = fileName == QLatin1String("-");
   const QString input = standardInput ? QStringLiteral("standard input") : QStringLiteral("\"%1\"").arg(fileName);
-  QFile file;
-  bool opened;
-  if (standardInput) {
-    opened = file.open(stdin, QIODevice::ReadOnly);
-  } else {
-    file.setFileName(fileName);
-    opened = file.open(QIODevice::ReadOnly);
+  const auto fail = [&](int error) {
+    return ECsvError(QStringLiteral("Cannot read %1: %2")
+                         .arg(input, QString::fromLocal8Bit(std::strerror(error)))
+                         .toStdString());
+  };
+  int fd = STDIN_FILENO;
+  if (!standardInput) {
+    if (fileName.isEmpty())
+      throw fail(ENOENT);
+    fd = ::open(SystemFileName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+      throw fail(errno);
   }
-  if (!opened)
-    throw ECsvError(QStringLiteral("Cannot read %1: %2").arg(input, file.errorString()).toStdString());
+  struct TCloser {
+    int Fd;
+    bool Own;
+    ~TCloser() {
+      if (Own)
+        ::close(Fd);
+    }
+  } closer{fd, !standardInput};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    throw fail(errno);
+  if (S_ISDIR(st.st_mode))
+    throw fail(EISDIR);
   QByteArray bytes;
   try {
     // A file of known size is read into an array of exactly that size: the grid keeps these bytes
-    // for the whole export, and readAll's growing would leave it up to half as much again.
-    const qint64 size = standardInput || file.isSequential() ? 0 : file.size();
-    if (size > 0) {
-      bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-      qint64 done = 0;
-      while (done < size) {
-        const qint64 read = file.read(bytes.data() + done, size - done);
-        if (read <= 0)
-          break;
-        done += read;
-      }
-      bytes.truncate(qsizetype(done));
-      if (done == size && file.error() == QFileDevice::NoError)
-        bytes += file.readAll();  // a file that grew meanwhile
-    } else {
-      bytes = file.readAll();
+    // for the whole export, and growing would leave it up to half as much again.
+    qint64 done = 0;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      const off_t at = ::lseek(fd, 0, SEEK_CUR);
+      bytes = QByteArray(qsizetype(st.st_size - (at > 0 ? at : 0)), Qt::Uninitialized);
     }
+    for (;;) {
+      if (done == bytes.size())
+        bytes.resize(bytes.size() < 65536 ? 65536 : bytes.size() + bytes.size() / 2);  // a stream, or a file that grew
+      const ssize_t got = ::read(fd, bytes.data() + done, size_t(std::min<qint64>(bytes.size() - done, 1 << 30)));
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0)
+        throw fail(errno);
+      if (got == 0)
+        break;
+      done += got;
+    }
+    bytes.truncate(qsizetype(done));
+    if (bytes.capacity() > bytes.size() + bytes.size() / 8)
+      bytes.squeeze();
   } catch (const std::bad_alloc &) {
     throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(input).toStdString());
   }
-  if (file.error() != QFileDevice::NoError)
-    throw ECsvError(QStringLiteral("Cannot read %1: %2").arg(input, file.errorString()).toStdString());
   return bytes;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 character at p (at most n bytes), or 0.
+int Utf8CharLength(const unsigned char *p, qint64 n) {
+  const unsigned char b = p[0];
+  int length;
+  unsigned min;
+  if (b < 0x80)
+    return 1;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+    min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n < length)
+    return 0;
+  unsigned c = b & (0x3F >> (length - 1));
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80)
+      return 0;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  return c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
+}
+
+// Where the first byte that is no part of well-formed UTF-8 is, or -1.
+qint64 FirstNonUtf8(const QByteArray &bytes, qint64 from) {
+  const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+  const qint64 n = bytes.size();
+  qint64 i = from;
+  while (i < n) {
+    // ASCII goes eight bytes at a time.
+    while (i + 8 <= n) {
+      quint64 word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull)
+        break;
+      i += 8;
+    }
+    if (i >= n)
+      break;
+    const int length = Utf8CharLength(p + i, n - i);
+    if (length == 0)
+      return i;
+    i += length;
+  }
+  return -1;
+}
+
+// Line (from 1) and byte of the line (from 1) of the byte at offset.
+std::pair<qint64, qint64> LineAndByte(const QByteArray &bytes, qint64 offset) {
+  const char *text = bytes.constData();
+  const qint64 line = 1 + std::count(text, text + offset, '\n');
+  const char *lineStart = text + offset;
+  while (lineStart > text && lineStart[-1] != '\n')
+    --lineStart;
+  return {line, offset - (lineStart - text) + 1};
+}
+
+QString ByteText(const QByteArray &bytes, qint64 offset) {
+  return QStringLiteral("0x") + QString::number(uint(uchar(bytes[offset])), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+// bytes from encoding (iconv's name) to UTF-8; raises at the first sequence that is not of it.
+QByteArray Convert(const QByteArray &bytes, qint64 from, const QByteArray &encoding, const QString &inputName,
+                   const QString &shownEncoding) {
+  iconv_t cd = ::iconv_open("UTF-8", encoding.constData());
+  if (cd == iconv_t(-1))
+    throw ECsvError(QStringLiteral("Cannot read %1: the encoding \"%2\" is not known").arg(inputName, shownEncoding)
+                        .toStdString());
+  struct TClose {
+    iconv_t Cd;
+    ~TClose() { ::iconv_close(Cd); }
+  } close{cd};
+  QByteArray out;
+  qsizetype used = 0;
+  out.resize(qsizetype(std::min<qint64>(bytes.size() - from, qint64(INT_MAX / 2))) * 2 + 64);
+  char *in = const_cast<char *>(bytes.constData()) + from;
+  size_t inLeft = size_t(bytes.size() - from);
+  for (;;) {
+    char *o = out.data() + used;
+    size_t outLeft = size_t(out.size() - used);
+    const size_t result = ::iconv(cd, inLeft ? &in : nullptr, &inLeft, &o, &outLeft);
+    used = o - out.data();
+    if (result != size_t(-1)) {
+      if (inLeft == 0)
+        break;
+      continue;
+    }
+    if (errno == E2BIG) {
+      out.resize(out.size() + out.size() / 2 + 64);
+      continue;
+    }
+    // EILSEQ, or EINVAL: a sequence cut short by the end of the text.
+    const qint64 offset = in - bytes.constData();
+    const qint64 line = 1 + std::count(out.constData(), out.constData() + used, '\n');
+    throw ECsvError(QStringLiteral("Cannot read %1 as %2: line %3 holds bytes that are no text in %2 (byte %4 of "
+                                   "the file, %5)")
+                        .arg(inputName, shownEncoding)
+                        .arg(line)
+                        .arg(offset + 1)
+                        .arg(ByteText(bytes, offset))
+                        .toStdString());
+  }
+  out.truncate(used);
+  return out;
+}
+
+bool IsUtf8Name(const QString &encoding) {
+  QString name = encoding.toLower();
+  name.remove(QLatin1Char('-'));
+  name.remove(QLatin1Char('_'));
+  return name == QLatin1String("utf8");
+}
+
+}  // namespace
+
+bool TCsvGrid::KnownEncoding(const QString &encoding) {
+  iconv_t cd = ::iconv_open("UTF-8", encoding.toLatin1().constData());
+  if (cd == iconv_t(-1))
+    return false;
+  ::iconv_close(cd);
+  return true;
+}
+
+QByteArray TCsvGrid::DecodeText(QByteArray bytes, const QString &encoding, const QString &inputName) {
+  const auto starts = [&](const char *mark, int n) { return bytes.size() >= n && std::memcmp(bytes.constData(), mark, size_t(n)) == 0; };
+  if (starts("\xFF\xFE", 2))
+    return Convert(bytes, 2, "UTF-16LE", inputName, QStringLiteral("UTF-16"));
+  if (starts("\xFE\xFF", 2))
+    return Convert(bytes, 2, "UTF-16BE", inputName, QStringLiteral("UTF-16"));
+  const bool bom = starts("\xEF\xBB\xBF", 3);
+  if (bom || encoding.isEmpty() || IsUtf8Name(encoding)) {
+    const qint64 bad = FirstNonUtf8(bytes, bom ? 3 : 0);
+    if (bad < 0)
+      return bytes;
+    const auto [line, byte] = LineAndByte(bytes, bad);
+    throw ECsvError(QStringLiteral("%1 is not UTF-8 text: line %2, byte %3 (%4). Name its encoding with --encoding, "
+                                   "for example --encoding cp1250 for a file saved on Czech Windows.")
+                        .arg(inputName)
+                        .arg(line)
+                        .arg(byte)
+                        .arg(ByteText(bytes, bad))
+                        .toStdString());
+  }
+  try {
+    QByteArray text = Convert(bytes, 0, encoding.toLatin1(), inputName, encoding);
+    bytes = QByteArray();
+    return text;
+  } catch (const std::bad_alloc &) {
+    throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(inputName).toStdString());
+  }
 }
 
 QList<QStringList> ParseCsv(const QByteArray &utf8) {

@@ -31,8 +31,16 @@ public:
   // that is not closed and for a text with more records than a grid can hold.
   explicit TCsvGrid(QByteArray utf8);
   // The bytes of fileName, or of standard input for "-"; raises ECsvError, naming the input, when
-  // they cannot be read whole (a read error, not enough memory).
+  // they cannot be read whole (a read error, not enough memory). The name goes to the system as
+  // SystemFileName gives it: a name that is not UTF-8 is used as it was given.
   static QByteArray ReadFile(const QString &fileName);
+  // The text of bytes as UTF-8, for the grid. A byte-order mark (UTF-8, UTF-16 little or big endian)
+  // decides by itself; otherwise encoding names the text's encoding (any name iconv knows), and an
+  // empty one means UTF-8. Raises ECsvError, naming the input, its line and byte, for bytes that
+  // are not text of that encoding (for UTF-8 suggesting --encoding).
+  static QByteArray DecodeText(QByteArray bytes, const QString &encoding, const QString &inputName);
+  // Whether iconv knows the encoding name.
+  static bool KnownEncoding(const QString &encoding);
 
   int ColCount() const override { return FColCount; }
   int RowCount() const override { return int(FRowStarts.size()) - 1; }

@@ -1,6 +1,6 @@
 // zuduvaro-export: saves a table as the window's export buttons do, without a window.
 //
-//   zuduvaro-export --format FORMAT [--name NAME] GRID.csv OUTPUT
+//   zuduvaro-export --format FORMAT [--name NAME] [--encoding NAME] GRID.csv OUTPUT
 //   zuduvaro-export --format FORMAT [--name NAME] --game GAME [--fields N] [--numbers K] [--seed S] OUTPUT
 //
 // The table comes from a grid source (a CSV file, or a ticket table filled by the game's own drawing
@@ -16,18 +16,18 @@
 #include "games/TicketTable.h"
 
 #include "export/core/ExportError.h"
+#include "export/core/SafeFile.h"
+#include "export/core/TempFiles.h"
 #include "games/GameError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#endif
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +45,7 @@ struct TCommandLine {
   QString Name;
   TGridSource Source = TGridSource::Csv;
   QString CsvFile;  // "-" for standard input
+  QString Encoding;  // of the CSV file; empty for UTF-8
   TTicketRequest Tickets;
   QString Output;
 };
@@ -52,13 +53,19 @@ struct TCommandLine {
 const char *const Description =
     "Saves a table in one of the formats of the window's export buttons, with the same settings.\n"
     "\n"
-    "GRID.csv is a UTF-8 CSV file (RFC 4180: comma-separated, quoted fields with doubled quotes,\n"
-    "CRLF or LF line ends, line breaks allowed inside quotes); \"-\" reads standard input. Its\n"
-    "first row holds the column captions, every further row is one record; short rows are padded\n"
-    "with empty cells. The file is written to OUTPUT exactly as named (no extension is added); a\n"
-    "missing folder is created. An existing file is replaced only when the export succeeds, and\n"
-    "keeps its permissions; a device or a named pipe is written to, never replaced. \"-\" as\n"
-    "OUTPUT writes to standard output. OUTPUT must not be the CSV file itself.\n"
+    "GRID.csv is a CSV file (RFC 4180: comma-separated, quoted fields with doubled quotes,\n"
+    "CRLF or LF line ends, line breaks allowed inside quotes); \"-\" reads standard input. It is\n"
+    "UTF-8 unless --encoding names another encoding; a byte-order mark (UTF-8, UTF-16) decides by\n"
+    "itself. Its first row holds the column captions, every further row is one record; short rows\n"
+    "are padded with empty cells. The file is written to OUTPUT exactly as named (no extension is\n"
+    "added); a missing folder is created. An existing file is replaced only when the export\n"
+    "succeeds, and keeps its owner, group, permissions, ACL, extended attributes and links (a\n"
+    "symbolic link stays a link, a file with several names is written in place). A symbolic link\n"
+    "in a shared sticky folder such as /tmp is followed only when it is yours or the folder owner's.\n"
+    "A device or a named pipe is written to, never replaced. \"-\", /dev/stdout and /dev/fd/N as\n"
+    "OUTPUT write to that inherited descriptor as it stands (appending where the shell opened it\n"
+    "for appending). OUTPUT must not be the CSV file itself. Interrupted by a signal (INT, TERM,\n"
+    "HUP, PIPE, XFSZ), the export leaves no temporary file behind and the old file as it was.\n"
     "\n"
     "With --game, no CSV file is read: a ticket table of that game is filled by the game's own\n"
     "drawing routines, without animation or pauses, as \"Generovat\" fills it in the window.\n"
@@ -67,10 +74,11 @@ const char *const Description =
     "draw repeatable: the same seed gives the same table. Without --name the game's own name is used.\n"
     "\n"
     "Exit status: 0 on success, 1 when the export fails (the reason goes to standard error),\n"
-    "2 for a wrong command line.";
+    "2 for a wrong command line, 128 + N when ended by signal N.";
 
+// Names in the text go out as the bytes they were given as (SystemFileName).
 void Print(FILE *stream, const QString &text) {
-  const QByteArray bytes = text.toUtf8();
+  const QByteArray bytes = SystemFileName(text);
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
   if (!text.endsWith(QLatin1Char('\n')))
     std::fputc('\n', stream);
@@ -87,14 +95,9 @@ QString FormatKeys() {
 bool IsSameFile(const QString &a, const QString &b) {
   if (a == QLatin1String("-") || b == QLatin1String("-"))
     return false;
-#ifdef Q_OS_UNIX
   struct stat sa {}, sb {};
-  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+  return ::stat(SystemFileName(a).constData(), &sa) == 0 && ::stat(SystemFileName(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
-#else
-  const QString canonical = QFileInfo(a).canonicalFilePath();
-  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-#endif
 }
 
 QString InputName(const TCommandLine &command) {
@@ -104,31 +107,9 @@ QString InputName(const TCommandLine &command) {
                                                 : QStringLiteral("\"%1\"").arg(command.CsvFile);
 }
 
-// Exports to a private file first and then copies it to standard output, so that every format,
-// also those that are built as a package, can go there.
-void ExportToStandardOutput(TExporterText &exporter, const TCommandLine &command, IStringGrid &grid) {
-  QTemporaryDir scratch;
-  if (!scratch.isValid())
-    throw EExportError(QStringLiteral("Cannot create a temporary folder: %1").arg(scratch.errorString()));
-  const QString fileName =
-      scratch.filePath(QStringLiteral("export") + ExportFormatInfo(command.Format).Extension);
-  RunExportAction(exporter, command.Format, grid, command.Name, fileName);
-  QFile content(fileName);
-  QFile out;
-  if (!content.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(content.errorString()));
-  while (!content.atEnd()) {
-    const QByteArray chunk = content.read(64 * 1024);
-    if (chunk.isEmpty() && content.error() != QFileDevice::NoError)
-      throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(content.errorString()));
-    for (qint64 done = 0; done < chunk.size();) {
-      const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
-      if (written <= 0)
-        throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
-      done += written;
-    }
-  }
-}
+// "-" as OUTPUT: the descriptor the process was given as standard output, written as it stands
+// (the file layer spools the export privately and then writes it there).
+const QString StandardOutputName = QStringLiteral("/dev/stdout");
 
 int WholeNumber(const QString &text, const char *option) {
   bool ok = false;
@@ -164,6 +145,11 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
   const QCommandLineOption seedOption(QStringLiteral("seed"),
                                       QStringLiteral("With --game: seed of the random draw."),
                                       QStringLiteral("S"));
+  const QCommandLineOption encodingOption(
+      QStringLiteral("encoding"),
+      QStringLiteral("The encoding of the CSV file, any name iconv knows (cp1250, iso-8859-2, utf-16 ...); "
+                     "default UTF-8."),
+      QStringLiteral("NAME"));
   parser.addOption(helpOption);
   parser.addOption(formatOption);
   parser.addOption(nameOption);
@@ -171,6 +157,7 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
   parser.addOption(fieldsOption);
   parser.addOption(numbersOption);
   parser.addOption(seedOption);
+  parser.addOption(encodingOption);
   parser.addPositionalArgument(QStringLiteral("GRID.csv"), QStringLiteral("The table to export, \"-\" for standard input (not with --game)."));
   parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The file to write."));
 
@@ -180,6 +167,10 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
     Print(stdout, parser.helpText());
     return std::nullopt;
   }
+  for (const QCommandLineOption &option :
+       {formatOption, nameOption, gameOption, fieldsOption, numbersOption, seedOption, encodingOption})
+    if (parser.values(option).size() > 1)
+      throw EUsageError(QStringLiteral("--%1 is given more than once").arg(option.names().first()).toStdString());
 
   TCommandLine command;
   if (!parser.isSet(formatOption))
@@ -201,6 +192,8 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
     if (positional.size() != 1)
       throw EUsageError("with --game, expected one argument, the output file");
     command.Source = TGridSource::Game;
+    if (parser.isSet(encodingOption))
+      throw EUsageError("--encoding goes with a CSV file, not with --game");
     command.Tickets.GameId = game->Id;
     command.Tickets.Fields = WholeNumber(parser.value(fieldsOption), "--fields");
     if (parser.isSet(numbersOption))
@@ -219,6 +212,8 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
     if (!parser.isSet(nameOption))
       command.Name = game->ExportName;
     command.Output = positional[0];
+    if (command.Output.isEmpty())
+      throw EUsageError("the output file name is empty");
     return command;
   }
   for (const QCommandLineOption &option : {fieldsOption, numbersOption, seedOption})
@@ -229,6 +224,18 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
   command.Source = TGridSource::Csv;
   command.CsvFile = positional[0];
   command.Output = positional[1];
+  if (command.CsvFile.isEmpty())
+    throw EUsageError("the CSV file name is empty; \"-\" reads standard input");
+  if (command.Output.isEmpty())
+    throw EUsageError("the output file name is empty; \"-\" writes to standard output");
+  if (parser.isSet(encodingOption)) {
+    command.Encoding = parser.value(encodingOption);
+    if (command.Encoding.isEmpty() || !TCsvGrid::KnownEncoding(command.Encoding))
+      throw EUsageError(QStringLiteral("unknown encoding \"%1\"; any name \"iconv --list\" shows is taken, "
+                                       "for example cp1250, iso-8859-2 or utf-16")
+                            .arg(command.Encoding)
+                            .toStdString());
+  }
   if (IsSameFile(command.CsvFile, command.Output))
     throw EUsageError(QStringLiteral("the output \"%1\" is the CSV file itself; choose another output")
                           .arg(command.Output)
@@ -240,7 +247,8 @@ std::unique_ptr<IStringGrid> OpenGrid(const TCommandLine &command) {
   switch (command.Source) {
   case TGridSource::Csv:
     try {
-      return std::make_unique<TCsvGrid>(TCsvGrid::ReadFile(command.CsvFile));
+      return std::make_unique<TCsvGrid>(
+          TCsvGrid::DecodeText(TCsvGrid::ReadFile(command.CsvFile), command.Encoding, InputName(command)));
     } catch (const std::bad_alloc &) {
       throw ECsvError(QStringLiteral("Not enough memory to read %1").arg(InputName(command)).toStdString());
     }
@@ -253,25 +261,39 @@ std::unique_ptr<IStringGrid> OpenGrid(const TCommandLine &command) {
   return nullptr;
 }
 
-}  // namespace
+// Writes out what standard output still holds and closes it: a failure there (a full disk, a closed
+// descriptor) is a failed run too.
+bool CloseStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Print(stderr, QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+  }
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) {
+    Print(stderr, QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+  }
+  return true;
+}
 
-int main(int argc, char *argv[]) {
+int Run(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zuduvaro-export"));
   // The window's exporters open their result; here nothing is ever opened.
   SetShellOpener(nullptr);
 
+  // The arguments as given: a file name that is not UTF-8 keeps its bytes.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << FileNameFromSystem(argv[i]);
   try {
-    const std::optional<TCommandLine> command = ParseCommandLine(QCoreApplication::arguments());
+    const std::optional<TCommandLine> command = ParseCommandLine(arguments);
     if (!command)
       return 0;
     const std::unique_ptr<IStringGrid> grid = OpenGrid(*command);
     const std::unique_ptr<TExporterText> exporter = CreateExporter(command->Format);
+    const QString output = command->Output == QLatin1String("-") ? StandardOutputName : command->Output;
     try {
-      if (command->Output == QLatin1String("-"))
-        ExportToStandardOutput(*exporter, *command, *grid);
-      else
-        RunExportAction(*exporter, command->Format, *grid, command->Name, command->Output);
+      RunExportAction(*exporter, command->Format, *grid, command->Name, output);
     } catch (const std::bad_alloc &) {
       Print(stderr, QStringLiteral("Not enough memory to export %1").arg(InputName(*command)));
       return 1;
@@ -280,8 +302,25 @@ int main(int argc, char *argv[]) {
   } catch (const EUsageError &e) {
     Print(stderr, QStringLiteral("zuduvaro-export: %1\nTry \"zuduvaro-export --help\".").arg(QString::fromUtf8(e.what())));
     return 2;
+  } catch (const EExportError &e) {
+    Print(stderr, e.Message());
+    return 1;
   } catch (const std::exception &e) {
     Print(stderr, QString::fromUtf8(e.what()));
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  // Before anything opens a file: which descriptors were given, and a closed standard one filled
+  // with /dev/null, so that nothing written for standard output lands in a file opened later.
+  NoteInheritedDescriptors();
+  // Temporary files, scratch folders and spools go away when a signal ends the run.
+  InstallCleanUpHandlers();
+  const int status = Run(argc, argv);
+  if (!CloseStandardOutput())
+    return status == 0 ? 1 : status;
+  return status;
 }

@@ -29,6 +29,11 @@ public:
   TFileStep Step() const { return FStep; }
   const QString &FileName() const { return FFileName; }
   int SystemError() const { return FSystemError; }
+  // Set when a file was being written in place, the new content could not be completed and the
+  // previous content could not be put back either: the file (as the system names it) that keeps
+  // the previous content. Empty otherwise.
+  const QString &KeptCopy() const { return FKeptCopy; }
+  void SetKeptCopy(const QString &fileName) { FKeptCopy = fileName; }
 
 private:
   QString FMessage;
@@ -36,4 +41,5 @@ private:
   TFileStep FStep = TFileStep::None;
   QString FFileName;
   int FSystemError = 0;
+  QString FKeptCopy;
 };

@@ -3,6 +3,7 @@
 #include "CodePages.h"
 #include "ExportError.h"
 #include "Exporter.h"
+#include "SafeFile.h"
 
 #include <QIODevice>
 #include <QVector>
@@ -112,7 +113,7 @@ void TExportWriter::WriteEncoded(QStringView s, bool lineEnd) {
   }
   // A short write (a full disk) must not pass as a finished export.
   if (!bytes->isEmpty() && FStream->write(*bytes) != bytes->size())
-    throw EExportError(QStringLiteral("Cannot write the export output: %1").arg(FStream->errorString()));
+    RaiseOutputFailure(*FStream, QStringLiteral("Cannot write the export output: %1"));
 }
 
 void TExportWriter::Write(const QString &s) {
@@ -130,7 +131,7 @@ void TExportWriter::WriteUtf8(QByteArrayView utf8) {
   }
   // A short write (a full disk) must not pass as a finished export.
   if (FStream->write(utf8.data(), utf8.size()) != utf8.size())
-    throw EExportError(QStringLiteral("Cannot write the export output: %1").arg(FStream->errorString()));
+    RaiseOutputFailure(*FStream, QStringLiteral("Cannot write the export output: %1"));
 }
 
 void TExportWriter::WriteLn(const QString &s) {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QThread>
+#include <cerrno>
 
 namespace {
 
@@ -390,8 +391,9 @@ TCreatedFolders TExporterText::ForceFileDirectory(const QString &fileName) {
   // A bare file name is checked against the program's folder; the file itself stays relative.
   const QString directory = slash < 0 ? ProgramFolder() : slash == 0 ? QStringLiteral("/") : name.left(slash);
   TCreatedFolders created = MakeFolders(directory);
-  if (!QFileInfo(directory).isDir())
-    RaiseExportError(SDirectoryNotFound, QDir::toNativeSeparators(directory));
+  if (!IsFolder(directory))
+    throw EExportError(TExportLocale::Instance().Format(SDirectoryNotFound, QDir::toNativeSeparators(directory)),
+                       TFileStep::Create, fileName, created.Error() ? created.Error() : ENOTDIR);
   return created;
 }
 

@@ -4,15 +4,21 @@
 // file, every entry deflated at level 9 by zlib, the container written by minizip.
 //
 // The scratch folder is private to one export: a uniquely named folder under the system's temporary
-// location, created for the package and removed afterwards, also when the export fails. Two exports
-// at once never share it, and nothing outside it is ever deleted.
+// location (mode 0700), created for the package and removed afterwards, also when the export fails
+// or the process is ended by a signal; one left by a process that no longer runs is removed by the
+// next export. Two exports at once never share it, and nothing outside it is ever deleted. The
+// package itself is written through the descriptor of the file layer's exclusive temporary file,
+// never by a name someone else could reach.
+
+#include "export/core/ExportError.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QTemporaryDir;
+class TSafeFile;
+class TScratchFolder;
 
 enum PrgsType { ptZip = 0, ptUnzip, ptZipStart, ptZipping };
 
@@ -29,6 +35,9 @@ public:
   QString Zipfile() const { return SZipfile; }
   // A different path closes the archive open for the old one first.
   void SetZipfile(const QString &value);
+  // Writes the archive through descriptor (open for reading and writing, at its start, which may be
+  // sought; it stays open) instead of a file of its own; displayName names it in messages.
+  void SetOutput(int descriptor, const QString &displayName);
 
   // Adds the disk file FileName as the entry FileName_InZip. 0 on success; -1 when the file does not
   // exist or cannot be read, the entry name is empty or the archive cannot be opened; otherwise the
@@ -38,6 +47,10 @@ public:
   // empty). Raises EExportError when that fails.
   void Close();
   const QString &LastError() const { return FLastError; }
+  // The step and the system's errno of the last failure (Write when the archive could not be
+  // written, Read when a file could not be read).
+  TFileStep LastStep() const { return FLastStep; }
+  int LastSystemError() const { return FLastSystemError; }
 
   // Called with ptZipStart and the file's size before an entry's data, and with ptZipping and the
   // size of each block read.
@@ -45,12 +58,25 @@ public:
 
 private:
   bool OpenArchive();
-  int Fail(int result, const QString &message);
+  int Fail(int result, const QString &message, TFileStep step = TFileStep::Write, int systemError = 0);
+  QString ZipResultText(int result);
 
   void *FzipFile = nullptr;  // minizip's zipFile
   QString SZipfile;
   std::vector<char> buf;
   QString FLastError;
+  TFileStep FLastStep = TFileStep::None;
+  int FLastSystemError = 0;
+
+public:
+  // The descriptor minizip writes through (SetOutput), with the errno of its last failed call.
+  struct TDescriptorStream {
+    int Fd = -1;
+    int Error = 0;
+  };
+
+private:
+  TDescriptorStream FStream;
 };
 
 class TBaseArchiveClass {
@@ -63,10 +89,10 @@ public:
   // The package file to produce.
   QString FileName() const { return FFileName; }
   void SetFileName(const QString &value) { FFileName = value; }
-  // The file Compress actually writes: set by an export that moves the finished package to
-  // FileName itself (ReplaceFileSafely). When empty, Compress replaces FileName safely on its own.
-  QString PackageTarget() const { return FPackageTarget; }
-  void SetPackageTarget(const QString &value) { FPackageTarget = value; }
+  // The file Compress writes the package to: set by an export that puts the finished package in
+  // place itself (ExportPackageSafely). When none, Compress writes and puts FileName in place itself.
+  TSafeFile *PackageOutput() const { return FPackageOutput; }
+  void SetPackageOutput(TSafeFile *value) { FPackageOutput = value; }
 
   // The scratch folder; empty while there is none.
   QString TempPath() const;
@@ -84,12 +110,12 @@ public:
   bool Compressed() const { return FCompressed; }
 
 private:
-  void ZipTo(const QString &zipFileName);
-  void AddFolder(TMiniZip &zip, const QString &folder, const QString &root);
+  void ZipTo(TSafeFile &package);
+  void AddFolder(TMiniZip &zip, const QByteArray &folder, const QByteArray &root);
 
   QString FFileName;
-  QString FPackageTarget;
-  std::unique_ptr<QTemporaryDir> FTempDir;
+  TSafeFile *FPackageOutput = nullptr;
+  std::unique_ptr<TScratchFolder> FTempDir;
   bool FCompressed = false;
 };
 
@@ -98,7 +124,7 @@ private:
 bool PackageNameLess(const QString &a, const QString &b);
 
 // Runs one package export so that the package reaches fileName only when it is complete: produce
-// runs the export with archive's PackageTarget pointing at a temporary file beside fileName. When
+// runs the export with archive's PackageOutput set to the safe file of fileName. When
 // produce raises, an existing file stays as it was and the error propagates. When produce returns
 // without a package (an aborted run), nothing is replaced and false is returned. The scratch
 // folder is removed in every case.

@@ -1,6 +1,7 @@
 #include "CompoundFile.h"
 
 #include "BIFFRecords.h"
+#include "export/core/SafeFile.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -66,8 +67,15 @@ private:
     // out never holds a second copy of the whole stream.
     while (size > 0) {
       const qint64 written = FDevice.write(bytes, std::min(size, SliceSize));
-      if (written <= 0)
+      if (written <= 0) {
+        TFileStep step;
+        QString file;
+        int error;
+        if (OutputFailure(FDevice, &step, &file, &error))
+          throw EExportError(QStringLiteral("Error writing output file. %1").arg(FDevice.errorString()), step, file,
+                             error);
         RaiseWriteError(FDevice.errorString());
+      }
       bytes += written;
       size -= written;
     }

@@ -4,6 +4,8 @@ back by independent readers (lxml for XML, html5lib for HTML).
 
 Run: test_zuduvaro_export.py --exe PATH/zuduvaro-export [unittest arguments]
 """
+import codecs
+import io
 import os
 import resource
 import signal
@@ -12,7 +14,9 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
+import zipfile
 
 import html5lib
 from lxml import etree
@@ -473,13 +477,317 @@ class GeneratedTickets(CliTestCase):
         self.assertFalse(os.path.exists(self.path("out.xml")))
 
 
+BIG_ROWS = 65535
+
+
+def big_csv_bytes(rows=BIG_ROWS):
+    """Captions and rows of "Pole n" and ten numbers, as the benchmarks use."""
+    import random
+    r = random.Random(7)
+    lines = ["KENO," + ",".join("%d. číslo" % i for i in range(1, 11))]
+    lines += ["Pole %d," % n + ",".join(str(r.randint(1, 70)) for _ in range(10)) for n in range(1, rows)]
+    return ("\r\n".join(lines) + "\r\n").encode("utf-8")
+
+
+FORMATS = ("xml", "html", "xls", "ods", "odt", "docx")
+
+
+class StandardOutput(CliTestCase):
+    """Every write error on standard output fails the run; descriptor names are never reopened."""
+
+    def test_a_full_or_closed_standard_output_fails_the_run(self):
+        for fmt in ("xml", "ods"):
+            with self.subTest(fmt=fmt), open("/dev/full", "wb") as full:
+                result = subprocess.run([EXE, "--format", fmt, "--game", "sportka", "--fields", "4", "-"],
+                                        stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode().strip(), "Cannot write to standard output: No space left on device")
+            with self.subTest(fmt=fmt, closed=True):
+                result = subprocess.run(["sh", "-c", '"$0" --format %s --game sportka - >&-' % fmt, EXE],
+                                        stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode().strip(), "Cannot write to standard output: Bad file descriptor")
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([EXE, "--help"], stdout=full, stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("No space left on device", result.stderr.decode())
+
+    def test_descriptor_names_write_to_the_descriptor_as_the_shell_opened_it(self):
+        log = self.write("log", b"OLD\n")
+        expected = run(["--format", "xml", "--game", "sportka", "--seed", "3", "-"]).stdout
+        for name in ("/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "-"):
+            with self.subTest(name=name):
+                result = subprocess.run(["sh", "-c", '"$0" --format xml --game sportka --seed 3 "$1" >> "$2"',
+                                         EXE, name, log], stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.read("log"), b"OLD\n" + expected)
+                self.write("log", b"OLD\n")
+        # Another descriptor the shell opened; one it did not is refused.
+        result = subprocess.run(["sh", "-c", '"$0" --format xml --game sportka --seed 3 /dev/fd/3 3>> "$1"', EXE, log],
+                                stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("log"), b"OLD\n" + expected)
+        result = run(["--format", "xml", "--game", "sportka", "/dev/fd/7"])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Bad file descriptor", result.stderr.decode())
+        self.assertEqual(sorted(os.listdir(self.dir)), ["log"])
+
+
+class Signals(CliTestCase):
+    """A run ended by a signal leaves nothing behind: no temporary file beside the target, no scratch
+    folder, no spool of standard output; the old file stays; the status is the signal's."""
+
+    SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ)
+
+    def setUp(self):
+        super().setUp()
+        self.csv = self.write("big.csv", big_csv_bytes(20000))
+        self.out = self.path("out")
+        self.tmp_dir = self.path("tmp")
+        os.mkdir(self.out)
+        os.mkdir(self.tmp_dir)
+        self.env = dict(os.environ, TMPDIR=self.tmp_dir)
+
+    def start(self, fmt, target, **kwargs):
+        return subprocess.Popen([EXE, "--format", fmt, self.csv, target], env=self.env,
+                                stderr=subprocess.PIPE, **kwargs)
+
+    def assert_whole(self, fmt, content, complete):
+        """content is the whole export: packages carry their time, so they are compared by entries."""
+        if fmt in ("ods", "odt", "docx"):
+            with zipfile.ZipFile(io.BytesIO(content)) as got, zipfile.ZipFile(io.BytesIO(complete)) as whole:
+                self.assertIsNone(got.testzip())
+                self.assertEqual(got.namelist(), whole.namelist())
+        else:
+            self.assertEqual(content, complete)
+
+    def check_nothing_left(self, name):
+        self.assertEqual([n for n in os.listdir(self.out) if n.startswith(name)], [name],
+                         "a temporary file stayed beside the target")
+        self.assertEqual(os.listdir(self.tmp_dir), [], "a scratch folder or spool stayed behind")
+
+    def test_signals_at_random_moments_of_every_format(self):
+        random_moment = __import__("random").Random(15)
+        killed = finished = late = 0
+        # The moments fall after the program has started (a tiny export takes about that long).
+        started = time.monotonic()
+        self.assertEqual(run(["--format", "xml", "--game", "keno", "--fields", "1", os.devnull]).returncode, 0)
+        startup = time.monotonic() - started
+        for fmt in FORMATS:
+            name = "t." + fmt
+            target = os.path.join(self.out, name)
+            started = time.monotonic()
+            measured = self.start(fmt, target)
+            measured.communicate()
+            self.assertEqual(measured.returncode, 0)
+            duration = time.monotonic() - started
+            with open(target, "rb") as f:
+                complete = f.read()
+            for sig in self.SIGNALS:
+                with self.subTest(fmt=fmt, signal=sig.name):
+                    with open(target, "wb") as f:
+                        f.write(b"OLD")
+                    process = self.start(fmt, target)
+                    time.sleep(startup + random_moment.uniform(0.05, 0.6) * max(duration - startup, 0.0))
+                    process.send_signal(sig)
+                    _, err = process.communicate()
+                    with open(target, "rb") as f:
+                        content = f.read()
+                    if process.returncode == 0:
+                        finished += 1
+                        self.assert_whole(fmt, content, complete)
+                    else:
+                        killed += 1
+                        if sig == signal.SIGXFSZ and process.returncode == -sig:
+                            pass  # before the program was under way: nothing to remove yet
+                        elif sig == signal.SIGXFSZ:
+                            self.assertEqual(process.returncode, 128 + sig, err)
+                            self.assertEqual(err.decode().strip(), "File too large")
+                        else:
+                            self.assertEqual(process.returncode, -sig, err)
+                        # The old file, or (a signal that came while the finished file was being
+                        # put in place waits for that step) the whole new one: never a part.
+                        if content != b"OLD":
+                            self.assert_whole(fmt, content, complete)
+                            late += 1
+                    self.check_nothing_left(name)
+        self.assertGreater(killed - late, finished + late, "the signals came too late to test anything")
+
+    def test_a_closed_pipe_on_standard_output_leaves_no_spool(self):
+        for fmt in ("html", "ods"):
+            with self.subTest(fmt=fmt):
+                head = subprocess.Popen(["head", "-c", "10"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                process = self.start(fmt, "-", stdout=head.stdin)
+                head.stdin.close()
+                self.assertEqual(len(head.stdout.read()), 10)
+                head.stdout.close()
+                head.wait()
+                process.communicate()
+                self.assertEqual(process.returncode, -signal.SIGPIPE)
+                self.assertEqual(os.listdir(self.tmp_dir), [])
+
+    def test_a_file_size_limit_ends_the_run_with_file_too_large(self):
+        target = os.path.join(self.out, "t.docx")
+        with open(target, "wb") as f:
+            f.write(b"OLD")
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (64 * 1024, 64 * 1024))
+
+        for fmt in ("xml", "docx"):
+            with self.subTest(fmt=fmt):
+                process = self.start(fmt, target, preexec_fn=limit)
+                _, err = process.communicate()
+                self.assertEqual(process.returncode, 128 + signal.SIGXFSZ)
+                self.assertEqual(err.decode().strip(), "File too large")
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), b"OLD")
+                self.check_nothing_left("t.docx")
+
+    def test_a_later_run_removes_the_scratch_folder_of_a_killed_one(self):
+        target = os.path.join(self.out, "t.ods")
+        process = self.start("ods", target)
+        deadline = time.monotonic() + 30
+        while not os.listdir(self.tmp_dir) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        left = os.listdir(self.tmp_dir)
+        process.kill()  # no clean-up is possible
+        process.communicate()
+        self.assertEqual(len(left), 1, "the export made its scratch folder")
+        self.assertEqual(os.listdir(self.tmp_dir), left)
+        self.assertEqual(run(["--format", "odt", "--game", "keno", os.path.join(self.out, "u.odt")],
+                             env=self.env).returncode, 0)
+        self.assertEqual(os.listdir(self.tmp_dir), [], "the left-over folder of the ended process is gone")
+
+
+class LinksAndNames(CliTestCase):
+    def test_a_link_loop_fails_and_stays_a_link(self):
+        os.symlink("b", self.path("a"))
+        os.symlink("a", self.path("b"))
+        for fmt in ("xml", "ods"):
+            result = run(["--format", fmt, "--game", "keno", self.path("a")])
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("Too many levels of symbolic links", result.stderr.decode())
+            self.assertTrue(os.path.islink(self.path("a")))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["a", "b"])
+
+    def test_names_up_to_the_longest_save_and_longer_ones_say_why(self):
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt):
+                for length in (249, 255):
+                    name = self.path(fmt[0] * length)
+                    self.write(fmt[0] * length, b"OLD")
+                    result = run(["--format", fmt, "--game", "keno", name])
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertNotEqual(open(name, "rb").read(), b"OLD")
+                result = run(["--format", fmt, "--game", "keno", self.path("z" * 256)])
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("File name too long", result.stderr.decode())
+        self.assertEqual(len(os.listdir(self.dir)), 2 * len(set(f[0] for f in FORMATS)))
+
+    def test_names_that_are_not_utf8_are_used_as_given(self):
+        folder = os.fsencode(self.dir)
+        csv_name = folder + b"/tabulka-\xe8\xed\xf8.csv"  # cp1250 bytes in a name
+        with open(csv_name, "wb") as f:
+            f.write(SPORTKA_CSV)
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt):
+                out = folder + b"/sl\xf8o\xff-" + fmt.encode() + b"/v\xfdstup." + fmt.encode()
+                result = subprocess.run([os.fsencode(EXE), b"--format", fmt.encode(), csv_name, out],
+                                        capture_output=True)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(os.path.isfile(out))
+                # A message names the file with its own bytes.
+                bad = subprocess.run([os.fsencode(EXE), b"--format", fmt.encode(), csv_name, out + b"/x"],
+                                     capture_output=True)
+                self.assertEqual(bad.returncode, 1)
+                self.assertIn(out, bad.stderr)
+        self.assertTrue(all(b"\xef\xbf\xbd" not in n for n in os.listdir(folder)), "no U+FFFD in a name")
+
+
+class Encodings(CliTestCase):
+    TEXT = "Hra,Šťastných 10,Žluťoučký kůň\r\nPole 1,ěščřžýáíé,ĚŠČŘŽÝÁÍÉ\r\n"
+
+    def cells(self, xml):
+        rows = etree.fromstring(xml).findall("ROWDATA/ROW")
+        return [[r.get("Field%d" % i) for i in range(3)] for r in rows]
+
+    def expected(self):
+        self.export("xml", self.write("utf8.csv", self.TEXT.encode("utf-8")), self.path("utf8.xml"))
+        return self.read("utf8.xml")
+
+    def test_a_cp1250_file_fails_with_line_and_byte_and_reads_with_encoding(self):
+        expected = self.expected()
+        csv = self.write("cp1250.csv", self.TEXT.encode("cp1250"))
+        target = self.write("out.xml", b"OLD")
+        result = run(["--format", "xml", csv, target])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode().strip(),
+                         '"%s" is not UTF-8 text: line 1, byte 5 (0x8A). Name its encoding with --encoding, '
+                         'for example --encoding cp1250 for a file saved on Czech Windows.' % csv)
+        self.assertEqual(self.read("out.xml"), b"OLD")
+        for name in ("cp1250", "CP1250", "windows-1250"):
+            self.export("xml", csv, target, "--encoding", name)
+            self.assertEqual(self.read("out.xml"), expected)
+        latin2 = self.write("latin2.csv", self.TEXT.encode("iso-8859-2"))
+        self.export("xml", latin2, target, "--encoding", "iso-8859-2")
+        self.assertEqual(self.read("out.xml"), expected)
+
+    def test_utf16_is_read_by_its_byte_order_mark_or_by_name(self):
+        expected = self.expected()
+        target = self.path("out.xml")
+        for data, extra in ((self.TEXT.encode("utf-16"), []),  # with a byte-order mark
+                            (codecs.BOM_UTF16_BE + self.TEXT.encode("utf-16-be"), []),
+                            (codecs.BOM_UTF8 + self.TEXT.encode("utf-8"), []),
+                            (self.TEXT.encode("utf-16-le"), ["--encoding", "utf-16le"])):
+            with self.subTest(extra=extra, start=data[:3]):
+                self.export("xml", self.write("in.csv", data), target, *extra)
+                self.assertEqual(self.read("out.xml"), expected)
+
+    def test_bytes_that_are_not_of_the_named_encoding_and_unknown_names(self):
+        bad = self.write("bad.csv", "a,b\r\nc,d\r\n".encode("utf-16-le") + b"\x00\xd8")  # a lone surrogate
+        result = run(["--format", "xml", "--encoding", "utf-16le", bad, self.path("out.xml")])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("line 3", result.stderr.decode())
+        result = run(["--format", "xml", "--encoding", "klingon", bad, self.path("out.xml")])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('unknown encoding "klingon"', result.stderr.decode())
+        self.assertFalse(os.path.exists(self.path("out.xml")))
+
+
+class Messages(CliTestCase):
+    def test_repeated_options_and_empty_names_are_wrong_command_lines(self):
+        csv = self.write("s.csv", SPORTKA_CSV)
+        cases = [
+            (["--format", "xml", "--format", "html", csv, self.path("o")], "--format is given more than once"),
+            (["--format", "xml", "", self.path("o")], "the CSV file name is empty"),
+            (["--format", "xml", csv, ""], "the output file name is empty"),
+            (["--format", "xml", "--game", "keno", ""], "the output file name is empty"),
+            (["--format", "xml", "--game", "keno", "--encoding", "cp1250", self.path("o")], "--encoding goes with"),
+        ]
+        for args, text in cases:
+            with self.subTest(args=args):
+                result = run(args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(text, result.stderr.decode())
+        self.assertEqual(os.listdir(self.dir), ["s.csv"])
+
+    def test_a_successful_run_says_nothing(self):
+        scratch = self.path("tmp")
+        os.mkdir(scratch)
+        for fmt in FORMATS:
+            result = run(["--format", fmt, "--game", "keno", self.path("o." + fmt)], env=dict(os.environ, TMPDIR=scratch))
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(os.listdir(scratch), [])
+
+
 class Help(CliTestCase):
     def test_help_explains_the_command(self):
         result = run(["--help"])
         self.assertEqual(result.returncode, 0)
         text = result.stdout.decode("utf-8")
         for word in ("--format", "--name", "GRID.csv", "OUTPUT", "xml", "html", "standard input", "RFC 4180",
-                     "--game", "--fields", "--numbers", "--seed", "sportka"):
+                     "--game", "--fields", "--numbers", "--seed", "sportka", "--encoding", "cp1250"):
             self.assertIn(word, text)
 
 

@@ -201,7 +201,10 @@ TEST_F(Execute, ReplaceFileSafelyByName) {
   QString tempName;
   ReplaceFileSafely(fileName, [&](const QString &temp) {
     tempName = temp;
-    EXPECT_EQ(QFileInfo(temp).absolutePath(), QFileInfo(fileName).absolutePath()) << "beside the target";
+    // A name in a private folder: nobody else can swap it for a link before the producer opens it.
+    EXPECT_EQ(QFileInfo(QFileInfo(temp).absolutePath()).permissions() & (QFile::ReadOther | QFile::WriteOther |
+                                                                          QFile::ReadGroup | QFile::WriteGroup),
+              0);
     WriteFile(temp, "zipped");
   });
   EXPECT_EQ(ReadFile(fileName), QByteArray("zipped"));

@@ -9,6 +9,7 @@
 #include "app/ExportActions.h"
 #include "export/core/ExportError.h"
 #include "export/core/SafeFile.h"
+#include "export/core/TempFiles.h"
 #include "export/core/StringGrid.h"
 #include "ExportTestSupport.h"
 
@@ -21,7 +22,11 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -180,17 +185,26 @@ protected:
     return ReadFile(name);
   }
 
-  // Runs an export that must fail and returns its message.
+  // Runs an export that must fail and returns its message; the failure is kept in LastFailure.
   QString FailedExport(TExportFormat format, const QString &fileName) {
     try {
       Exporters.Execute(format, Grid, QStringLiteral("Keno"), fileName);
     } catch (const EExportError &e) {
+      LastFailure = e;
       return e.Message();
     }
     ADD_FAILURE() << Key(format).toStdString() << ": the export to " << fileName.toStdString() << " succeeded";
     return QString();
   }
 
+  // Whether the last failure carries the step, the file as named and the system's error.
+  void ExpectFailure(TFileStep step, const QString &fileName, int systemError) {
+    EXPECT_EQ(int(LastFailure.Step()), int(step)) << LastFailure.Message().toStdString();
+    EXPECT_EQ(LastFailure.FileName(), fileName);
+    EXPECT_EQ(LastFailure.SystemError(), systemError) << LastFailure.Message().toStdString();
+  }
+
+  EExportError LastFailure{QString()};
   QTemporaryDir Scratch;
   QByteArray PreviousTmpDir;
   TTestGrid Grid = KenoGrid(1500);
@@ -276,6 +290,7 @@ TEST_F(Faults, AFullDiskAtAnyPointKeepsTheOldFileAndTheExporterWorksAgain) {
       disk.Prepare(name, old, free);
       const QString message = FailedExport(format, disk.File(name));
       EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+      ExpectFailure(TFileStep::Write, disk.File(name), ENOSPC);
       EXPECT_EQ(ReadFile(disk.File(name)), old) << free;
       EXPECT_EQ(Entries(disk.Path()), QStringList{name}) << free;
     }
@@ -309,6 +324,7 @@ TEST_F(Faults, AFullDiskUnderTheScratchFoldersIsReported) {
       scratchDisk.Prepare(QStringLiteral("other"), "x", free);
       const QString message = FailedExport(format, name);
       EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+      ExpectFailure(TFileStep::Write, name, ENOSPC);
       EXPECT_EQ(ReadFile(name), QByteArray("old"));
       EXPECT_EQ(Entries(scratchDisk.Path()), QStringList{"other"}) << "no scratch folder stays behind";
     }
@@ -326,6 +342,7 @@ TEST_F(Faults, AReadOnlyFileSystemIsReported) {
     disk.Resize(64 * Page, true);
     const QString message = FailedExport(format, disk.File(name));
     EXPECT_TRUE(message.contains(QStringLiteral("Read-only file system"))) << message.toStdString();
+    ExpectFailure(TFileStep::Create, disk.File(name), EROFS);
     EXPECT_EQ(ReadFile(disk.File(name)), QByteArray("old"));
     EXPECT_EQ(Entries(disk.Path()), QStringList{name});
   }
@@ -339,6 +356,7 @@ TEST_F(Faults, AFolderIsNeverReplaced) {
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
     const QString message = FailedExport(format, target);
     EXPECT_TRUE(message.contains(QStringLiteral("Is a directory"))) << message.toStdString();
+    ExpectFailure(TFileStep::Create, target, EISDIR);
     EXPECT_EQ(Entries(target), QStringList{"inside"});
     QDir(target).removeRecursively();
   }
@@ -350,6 +368,7 @@ TEST_F(Faults, DevicesAreWrittenNotReplaced) {
     SCOPED_TRACE(Key(format).toStdString());
     const QString message = FailedExport(format, QStringLiteral("/dev/full"));
     EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << message.toStdString();
+    ExpectFailure(TFileStep::Write, QStringLiteral("/dev/full"), ENOSPC);
     EXPECT_NO_THROW(Exporters.Execute(format, Grid, QStringLiteral("Keno"), QStringLiteral("/dev/null")));
     struct stat st {};
     ASSERT_EQ(::stat("/dev/null", &st), 0);
@@ -379,4 +398,208 @@ TEST_F(Faults, ANamedPipeGetsTheWholeExport) {
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe is still a pipe";
   }
   EXPECT_EQ(Entries(folder.path()), QStringList{"pipe"});
+}
+
+// --- no temporary file is reopened by name ----------------------------------------------------
+
+TEST_F(Faults, ATemporaryFileSwappedForALinkNeverLeadsOutsideTheFolder) {
+  // A folder everybody may write to, and a file of someone else's elsewhere: a helper races every
+  // export, turning each new name that starts like the target's into a link to that file.
+  QTemporaryDir shared, privateFolder;
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+  const QString victim = privateFolder.filePath(QStringLiteral("private.txt"));
+  WriteFile(victim, "someone else's");
+  for (TExportFormat format : Formats()) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString name = QStringLiteral("t") + ExportFormatInfo(format).Extension;
+    const QString target = shared.filePath(name);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread helper([&] {
+      const QByteArray folder = QFile::encodeName(shared.path());
+      const QByteArray prefix = QFile::encodeName(name) + '.';
+      while (!stop) {
+        for (const QString &entry : Entries(shared.path())) {
+          const QByteArray path = folder + '/' + QFile::encodeName(entry);
+          struct stat st {};
+          if (!QFile::encodeName(entry).startsWith(prefix) || ::lstat(path.constData(), &st) != 0 ||
+              !S_ISREG(st.st_mode))
+            continue;
+          if (::unlink(path.constData()) == 0 && ::symlink(QFile::encodeName(victim).constData(), path.constData()) == 0)
+            ++swaps;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    });
+    for (int run = 0; run < 2; ++run) {
+      try {
+        Exporters.Execute(format, Grid, QStringLiteral("Keno"), target);
+      } catch (const EExportError &) {
+        // The helper may take a name away: the export may fail, but never write elsewhere.
+      }
+      if (QFileInfo(target).isSymLink())
+        QFile::remove(target);  // the helper's link moved into place: the next run must not follow it
+    }
+    stop = true;
+    helper.join();
+    EXPECT_EQ(ReadFile(victim), QByteArray("someone else's"));
+    for (const QString &entry : Entries(shared.path()))
+      QFile::remove(shared.filePath(entry));
+  }
+}
+
+// --- a file that keeps its identity: written in place ------------------------------------------
+
+namespace {
+
+// The pages a disk's files use now.
+qint64 UsedPages(const QString &path) {
+  struct statvfs fs {};
+  ::statvfs(QFile::encodeName(path).constData(), &fs);
+  return qint64(fs.f_blocks - fs.f_bfree) * qint64(fs.f_frsize) / Page;
+}
+
+// Writes content to fileName through the file layer; the message of the failure, or empty.
+EExportError SaveThroughTheFileLayer(const QString &fileName, const QByteArray &content) {
+  try {
+    TSafeFile file(fileName);
+    file.Device().write(content);
+    file.Commit();
+  } catch (const EExportError &e) {
+    return e;
+  }
+  return EExportError(QString());
+}
+
+QByteArray Pattern(qsizetype size, char seed) {
+  QByteArray bytes(size, '\0');
+  for (qsizetype i = 0; i < size; ++i)
+    bytes[i] = char(seed + i % 23);
+  return bytes;
+}
+
+ino_t Inode(const QString &fileName) {
+  struct stat st {};
+  ::stat(QFile::encodeName(fileName).constData(), &st);
+  return st.st_ino;
+}
+
+}  // namespace
+
+TEST_F(Faults, AFileWithTwoNamesIsWrittenInPlaceAndKeepsItsAttributes) {
+  TSmallDisk disk;
+  disk.Prepare(QStringLiteral("t.xml"), "old", 64);
+  const QString target = disk.File(QStringLiteral("t.xml")), other = disk.File(QStringLiteral("other-name.xml"));
+  ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+  const bool xattrs = ::setxattr(QFile::encodeName(target).constData(), "user.note", "kept", 4, 0) == 0;
+  const ino_t inode = Inode(target);
+
+  const EExportError failure = SaveThroughTheFileLayer(target, "new content");
+  EXPECT_EQ(failure.Message(), QString());
+  EXPECT_EQ(ReadFile(other), QByteArray("new content")) << "both names show the new content";
+  EXPECT_EQ(Inode(target), inode);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  if (xattrs) {
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(QFile::encodeName(target).constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+  }
+  EXPECT_EQ(Entries(disk.Path()), (QStringList{"other-name.xml", "t.xml"}));
+}
+
+TEST_F(Faults, WritingInPlaceLosesNothingInAnyOrderOfFailures) {
+  TSmallDisk disk;
+  const QString target = disk.File(QStringLiteral("t.xml")), other = disk.File(QStringLiteral("link.xml"));
+  struct TCase {
+    const char *What;
+    QByteArray Old;           // the data at the start of the old file
+    qint64 OldSize;           // its size, holes beyond the data
+    QByteArray New;
+    qint64 FreeAfterBoth;     // pages free once the new file and the copy of the old one are written
+    bool KeptCopy;
+  } cases[] = {
+      {"the copy of the old bytes does not fit", Pattern(300 * 1024, 'a'), 300 * 1024, Pattern(20 * 1024, 'N'), -30,
+       false},
+      {"the new bytes do not fit, the old ones are put back", Pattern(4096, 'a'), 4096, Pattern(200 * 1024, 'N'), 20,
+       false},
+      {"even the old bytes cannot be put back", Pattern(4096, 'a'), 1024 * 1024, Pattern(100 * 1024, 'N'), 10, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    disk.Prepare(QString(), QByteArray(), 0);
+    disk.Resize(16 * 1024 * 1024);
+    WriteFile(target, c.Old);
+    ASSERT_EQ(::truncate(QFile::encodeName(target).constData(), off_t(c.OldSize)), 0);  // holes up to OldSize
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    const qint64 newPages = (c.New.size() + Page - 1) / Page, copyPages = (c.OldSize + Page - 1) / Page;
+    ASSERT_TRUE(disk.Resize((UsedPages(disk.Path()) + newPages + copyPages + c.FreeAfterBoth) * Page));
+    const QByteArray old = ReadFile(target);
+
+    const EExportError failure = SaveThroughTheFileLayer(target, c.New);
+    EXPECT_TRUE(failure.Message().contains(QStringLiteral("No space left on device"))) << failure.Message().toStdString();
+    EXPECT_EQ(failure.Step(), TFileStep::Write);
+    EXPECT_EQ(failure.SystemError(), ENOSPC);
+    EXPECT_EQ(failure.FileName(), target);
+    if (!c.KeptCopy) {
+      EXPECT_EQ(ReadFile(target), old) << "the old file, byte for byte";
+      EXPECT_EQ(failure.KeptCopy(), QString());
+      EXPECT_EQ(Entries(disk.Path()), (QStringList{"link.xml", "t.xml"}));
+    } else {
+      ASSERT_FALSE(failure.KeptCopy().isEmpty());
+      EXPECT_TRUE(failure.Message().contains(failure.KeptCopy())) << failure.Message().toStdString();
+      EXPECT_EQ(QFileInfo(failure.KeptCopy()).absolutePath(), disk.Path()) << "kept beside the file";
+      EXPECT_EQ(ReadFile(failure.KeptCopy()), old) << "the copy holds the old bytes";
+      EXPECT_EQ(Entries(disk.Path()).size(), 3);
+    }
+    EXPECT_EQ(Inode(other), Inode(target)) << "still one file with two names";
+  }
+}
+
+// --- signals: what the window and the command line install ------------------------------------
+
+TEST_F(Faults, ASignalOrAnExitWithoutUnwindingRemovesTheRegisteredNames) {
+  struct TCase {
+    const char *What;
+    int Signal;  // 0: the process calls exit() in the middle of its work
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"exit()", 0}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallCleanUpHandlers();
+      TScratchFolder folder("zuduvaro-package", QStringLiteral("t.ods"));
+      const QByteArray file = folder.Path() + "/content.xml";
+      ::close(::open(file.constData(), O_WRONLY | O_CREAT, 0600));
+      const QByteArray beside = QFile::encodeName(Scratch.filePath(QStringLiteral("t.ods.AbCdEf")));
+      ::close(::open(beside.constData(), O_WRONLY | O_CREAT, 0600));
+      TCleanUpName temporary(beside, false);
+      (void)!::write(ready[1], "r", 1);
+      if (c.Signal == 0)
+        std::exit(0);
+      for (;;)
+        ::pause();
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    if (c.Signal) {
+      EXPECT_EQ(Entries(Scratch.path()).size(), 2u) << "the folder and the file exist while the work goes on";
+      ::kill(child, c.Signal);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.Signal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "ended by the signal itself";
+    } else {
+      EXPECT_TRUE(WIFEXITED(status));
+    }
+    EXPECT_EQ(Entries(Scratch.path()), QStringList());
+  }
 }

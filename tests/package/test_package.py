@@ -309,6 +309,9 @@ class Completion(PackageTestCase):
             (("--game", "s"), ["stastnych10", "sportka"]),
             (("--fi",), ["--fields"]),
             (("--seed", ""), []),
+            (("--encoding", "cp125"), ["cp1250", "cp1251", "cp1252", "cp1253", "cp1254", "cp1255", "cp1256",
+                                       "cp1257", "cp1258"]),
+            (("--encoding", "ISO-8859-2"), ["ISO-8859-2"]),
             (("--format", "html", "--game", "keno", "ti"), ["tickets.csv"]),
         ]
         with open(os.path.join(self.dir, "tickets.csv"), "w") as f:
