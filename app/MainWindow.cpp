@@ -7,7 +7,6 @@
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
 #include "SettingsStore.h"
-#include "games/GameError.h"
 #include "games/GamePage.h"
 #include "export/core/ExportError.h"
 
@@ -25,6 +24,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <new>
 
 const QString Tfrm_main::SkinSettingPath = QStringLiteral("Nastavení\\Vzhled");
 const QString Tfrm_main::SaveDialogTitle = QStringLiteral("Uložení generovaných čísel");
@@ -67,9 +67,9 @@ void Tfrm_main::BuildMenu() {
   QMenuBar *mm = menuBar();
   mm->setObjectName(QStringLiteral("mm"));
 
-  Nastaveni = mm->addMenu(QStringLiteral("Nastavení"));
+  Nastaveni = mm->addMenu(QStringLiteral("&Nastavení"));
   Nastaveni->setObjectName(QStringLiteral("Nastaveni"));
-  Vzhled = Nastaveni->addMenu(QStringLiteral("Vzhled"));
+  Vzhled = Nastaveni->addMenu(QStringLiteral("&Vzhled"));
   Vzhled->setObjectName(QStringLiteral("Vzhled"));
   Acryl = SkinItem(QStringLiteral("Acryl"), &Tfrm_main::AcrylClick);
   BluePlastic = SkinItem(QStringLiteral("BluePlastic"), &Tfrm_main::BluePlasticClick);
@@ -82,7 +82,7 @@ void Tfrm_main::BuildMenu() {
   Wood = SkinItem(QStringLiteral("Wood"), &Tfrm_main::WoodClick);
   N7 = Nastaveni->addSeparator();
   N7->setObjectName(QStringLiteral("N7"));
-  Save_as_regedit = Nastaveni->addAction(QStringLiteral("Ulkládat nastavení do registru"));
+  Save_as_regedit = Nastaveni->addAction(QStringLiteral("&Ukládat nastavení do registru"));
   Save_as_regedit->setObjectName(QStringLiteral("Save_as_regedit"));
   Save_as_regedit->setCheckable(true);
   // A checkable QAction ticks itself when triggered; here only the handler sets the check mark,
@@ -94,13 +94,17 @@ void Tfrm_main::BuildMenu() {
   // "Nastavení" sets its check marks whenever it opens.
   connect(Nastaveni, &QMenu::aboutToShow, this, Handler(&Tfrm_main::NastaveniClick));
 
-  onas = mm->addAction(QStringLiteral("O nás"));
+  onas = mm->addAction(QStringLiteral("&O nás"));
   onas->setObjectName(QStringLiteral("onas"));
   connect(onas, &QAction::triggered, this, Handler(&Tfrm_main::onasClick));
 }
 
 QAction *Tfrm_main::SkinItem(const QString &name, void (Tfrm_main::*handler)()) {
-  QAction *item = Vzhled->addAction(name);
+  // Each skin is reached from the keyboard by its first letter; "Wood" by its "o", since "WLM"
+  // has the "W".
+  QString caption = name;
+  caption.insert(name == QLatin1String("Wood") ? 1 : 0, QLatin1Char('&'));
+  QAction *item = Vzhled->addAction(caption);
   item->setObjectName(name);
   item->setCheckable(true);
   connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
@@ -192,14 +196,17 @@ std::function<void()> Tfrm_main::Handler(void (Tfrm_main::*handler)()) {
 }
 
 void Tfrm_main::Guarded(const std::function<void()> &handler) {
+  // Every message reads in Czech: the texts of the engine and of the library stay in English for
+  // the program's output.
   try {
     handler();
   } catch (const EExportError &e) {
-    FServices.MessageBox->ShowError(e.Message());
-  } catch (const EGameError &e) {
-    FServices.MessageBox->ShowError(e.Message());
+    FServices.MessageBox->ShowError(SaveErrorText(e, QString()));
+  } catch (const std::bad_alloc &) {
+    FServices.MessageBox->ShowError(QStringLiteral("Akci se nepodařilo dokončit, protože není dost paměti."));
   } catch (const std::exception &e) {
-    FServices.MessageBox->ShowError(QString::fromUtf8(e.what()));
+    qWarning("A handler failed: %s", e.what());
+    FServices.MessageBox->ShowError(UnexpectedErrorText());
   }
 }
 
@@ -408,7 +415,13 @@ void Tfrm_main::ExportTable(TGame game, TExportFormat format) {
                                .arg(QDir::toNativeSeparators(fileName))))
     return;
   TGamePage &page = Page(game);
-  FExports.Execute(format, page._sg(), page.Info().ExportName, fileName);
+  try {
+    FExports.Execute(format, page._sg(), page.Info().ExportName, fileName);
+  } catch (const EExportError &e) {
+    FServices.MessageBox->ShowError(SaveErrorText(e, fileName));
+  } catch (const std::bad_alloc &) {
+    FServices.MessageBox->ShowError(SaveOutOfMemoryText(fileName));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

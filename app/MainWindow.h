@@ -8,6 +8,7 @@
 // a control runs through one guard that shows an error in a message box and lets the program go on.
 
 #include "ExportActions.h"
+#include "ExportErrorText.h"
 #include "app/skins/SkinManager.h"
 #include "games/GameCatalogue.h"
 
@@ -235,6 +236,8 @@ private:
   void CenterOnScreen();
   void ApplySkin();
 
+  // The engine's numbered messages in Czech for as long as the window lives.
+  TCzechExportMessages FCzechMessages;
   TMainWindowServices FServices;
   std::array<std::unique_ptr<TGamePage>, GameCount> FPages;
   std::array<Tframe_ball *, GameCount> FFrames{};

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -262,31 +263,48 @@ TEST_F(StartupTest, TicketGridLooksLikeTheTable) {
   }
 }
 
+namespace {
+// The caption a menu item shows: its text without the mark of its mnemonic.
+QString Shown(const QAction *item) { return QString(item->text()).remove(QLatin1Char('&')); }
+// The letter of its mnemonic (Alt + the letter), upper case.
+QString Mnemonic(const QAction *item) {
+  return QKeySequence::mnemonic(item->text()).toString().remove(QStringLiteral("Alt+"));
+}
+}  // namespace
+
 TEST_F(StartupTest, MenuHoldsTheSkinsTheSwitchAndAboutUs) {
   QMenuBar *mm = Window->menuBar();
   const QList<QAction *> top = mm->actions();
   ASSERT_EQ(top.size(), 2);
-  EXPECT_EQ(top[0]->text(), "Nastavení");
+  EXPECT_EQ(Shown(top[0]), "Nastavení");
   EXPECT_EQ(top[0]->menu(), Window->Nastaveni);
-  EXPECT_EQ(top[1]->text(), "O nás");
+  EXPECT_EQ(Shown(top[1]), "O nás");
   EXPECT_EQ(top[1], Window->onas);
 
   const QList<QAction *> settings = Window->Nastaveni->actions();
   ASSERT_EQ(settings.size(), 3);
   EXPECT_EQ(settings[0]->menu(), Window->Vzhled);
-  EXPECT_EQ(settings[0]->text(), "Vzhled");
+  EXPECT_EQ(Shown(settings[0]), "Vzhled");
   EXPECT_TRUE(settings[1]->isSeparator());
   EXPECT_EQ(settings[2], Window->Save_as_regedit);
-  EXPECT_EQ(settings[2]->text(), "Ulkládat nastavení do registru");
+  EXPECT_EQ(Shown(settings[2]), "Ukládat nastavení do registru");
   EXPECT_TRUE(settings[2]->isCheckable());
   EXPECT_FALSE(settings[2]->isChecked());
+
+  // Every item has a mnemonic of its own within its menu.
+  EXPECT_EQ(Mnemonic(top[0]) + Mnemonic(top[1]), "NO");
+  EXPECT_EQ(Mnemonic(settings[0]) + Mnemonic(settings[2]), "VU");
 
   const QStringList skins = {"Acryl",  "BluePlastic", "Elegant", "Golden", "Heroes",
                              "LikeOpera", "Steam",    "WLM",     "Wood"};
   const QList<QAction *> items = Window->Vzhled->actions();
   ASSERT_EQ(items.size(), skins.size());
+  QString mnemonics;
+  for (const QAction *item : items)
+    mnemonics += Mnemonic(item);
+  EXPECT_EQ(mnemonics, "ABEGHLSWO");
   for (int i = 0; i < skins.size(); ++i) {
-    EXPECT_EQ(items[i]->text(), skins[i]);
+    EXPECT_EQ(Shown(items[i]), skins[i]);
     EXPECT_EQ(items[i], Window->SkinItems()[std::size_t(i)]);
     EXPECT_TRUE(items[i]->isCheckable());
     // The check marks are set when the menu first opens.
