@@ -71,8 +71,10 @@ QLabel *PictureLabel(const QString &resource, int size, QWidget *parent) {
 
 TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener,
                      std::shared_ptr<IMessageBox> messages)
+    // A tool window's frame with the close button alone. Window managers that follow the hints
+    // (the window type, the Motif functions, the fixed size) offer no minimise or maximise button.
     : QDialog(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint),
       FMainWindow(mainWindow),
       FOpener(opener ? std::move(opener) : std::make_shared<TDesktopUrlOpener>()),
@@ -127,21 +129,46 @@ TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener,
   OKButton->setAutoDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
   SetFontThroughout(this, font);
+  if (FMainWindow)
+    FMainWindow->installEventFilter(this);
 }
 
 void TAboutBox::ShowModal() {
   setWindowModality(Qt::ApplicationModal);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  FOpen = true;
+  setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
   OKButton->setFocus();
 }
 
+void TAboutBox::BringBack() {
+  if (!FOpen)
+    return;
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FMainWindow && FOpen) {
+    const bool restored = event->type() == QEvent::WindowStateChange && !FMainWindow->isMinimized();
+    const bool activated = event->type() == QEvent::WindowActivate;
+    // After the window system has finished with the main window.
+    if (restored || activated)
+      QMetaObject::invokeMethod(this, &TAboutBox::BringBack, Qt::QueuedConnection);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void TAboutBox::OKButtonClick() { done(QDialog::Accepted); }
 
 void TAboutBox::done(int result) {
+  FOpen = false;
   QDialog::done(result);
   if (FMainWindow) {
     FMainWindow->showNormal();

@@ -72,13 +72,23 @@ public:
   TWebLabel *WebLabel = nullptr;
   QPushButton *OKButton = nullptr;
 
+  // The box is open: shown by ShowModal and not yet closed (it may be minimised meanwhile).
+  bool IsOpen() const { return FOpen; }
+  // Shows the open box again as it was shown: not minimised, in front, active.
+  void BringBack();
+
 protected:
   // Escape or the window manager's close button end the box like "OK", so the main window never
   // stays minimised behind a closed box.
   void done(int result) override;
+  // While the box is open, the main window restored or activated (from the taskbar or the window
+  // manager's list) brings the box back: it blocks the main window, so it must never be the one
+  // out of sight, whatever the window manager lets the user do with it.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   QWidget *FMainWindow;
+  bool FOpen = false;
   std::shared_ptr<IUrlOpener> FOpener;
   std::shared_ptr<IMessageBox> FMessages;
 };
