@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 
 const std::array<int, Tframe_ball::SlotCount> Tframe_ball::LabelLefts = {
     21, 101, 182, 261, 342, 422, 502, 583, 662, 742};
@@ -95,6 +96,8 @@ void Tframe_ball::BuildSelectionBand() {
   cb_rychlost->setGeometry(rychlostRect);
   cb_rychlost->setFont(valueFont);
   cb_rychlost->addItems(TGamePage::SpeedItems());
+  // Items drawn by the styled delegate take the skins' item rules (their height, their room).
+  cb_rychlost->setItemDelegate(new QStyledItemDelegate(cb_rychlost));
 }
 
 void Tframe_ball::BuildExportBand() {

@@ -22,8 +22,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <new>
 
 const QString Tfrm_main::SkinSettingPath = QStringLiteral("Nastavení\\Vzhled");
@@ -210,12 +212,41 @@ void Tfrm_main::Guarded(const std::function<void()> &handler) {
   }
 }
 
+QMargins Tfrm_main::FrameMargins() const {
+  const QRect frame = frameGeometry(), client = geometry();
+  if (frame != client)
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+  // Not framed yet: a title bar of the style's height and a thin border, rather more than most
+  // window managers draw, so that the title bar is never placed above the screen.
+  const int border = 4;
+  return QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+}
+
 void Tfrm_main::CenterOnScreen() {
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const QSize size = frameGeometry().size().expandedTo(this->size());
-    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  const QMargins margins = FrameMargins();
+  const QSize frame = size().grownBy(margins);
+  QPoint frameTopLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  // On a screen smaller than the window (a high scale factor) the title bar and the menu stay in
+  // sight, so the window can still be moved and used: its top left corner goes to the screen's.
+  frameTopLeft.setX(qMax(frameTopLeft.x(), area.left()));
+  frameTopLeft.setY(qMax(frameTopLeft.y(), area.top()));
+  setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
+}
+
+bool Tfrm_main::eventFilter(QObject *watched, QEvent *event) {
+  // Shown for the first time: once the window manager has framed the window, it is placed again
+  // with the frame's real size.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    if (frameGeometry() != geometry())
+      CenterOnScreen();
   }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 Tframe_ball *Tfrm_main::Frame(TGame game) const { return FFrames[PageNumber(game) - 1]; }
@@ -233,6 +264,8 @@ void Tfrm_main::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (!FShown) {
     FShown = true;
+    if (QWindow *window = windowHandle())
+      window->installEventFilter(this);
     Guarded([this] { FormShow(); });
   }
 }

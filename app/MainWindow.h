@@ -222,6 +222,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -233,7 +234,11 @@ private:
   // Calls a handler of this window through the guard.
   std::function<void()> Handler(void (Tfrm_main::*handler)());
   QAction *SkinItem(const QString &name, void (Tfrm_main::*handler)());
+  // Centres the window (its frame) on the screen; a window larger than the screen keeps its top
+  // left corner on it.
   void CenterOnScreen();
+  // The frame's width on each side of the client area.
+  QMargins FrameMargins() const;
   void ApplySkin();
 
   // The engine's numbered messages in Czech for as long as the window lives.

@@ -87,9 +87,22 @@ TEST_F(StartupTest, WindowIsFixedCentredAndCaptioned) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
 
+  // Centred on the screen; where the screen is smaller than the window (a small screen, a high
+  // scale factor), the title bar and the menu stay on it.
   const QRect screen = w.screen()->availableGeometry();
-  EXPECT_LE(std::abs(w.frameGeometry().center().x() - screen.center().x()), 2);
-  EXPECT_LE(std::abs(w.frameGeometry().center().y() - screen.center().y()), 2);
+  const QRect frame = w.frameGeometry();
+  SCOPED_TRACE(QStringLiteral("screen %1 x %2, frame %3 x %4 at %5, %6")
+                   .arg(screen.width()).arg(screen.height()).arg(frame.width()).arg(frame.height())
+                   .arg(frame.left()).arg(frame.top()).toStdString());
+  if (frame.width() <= screen.width())
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2);
+  else
+    EXPECT_EQ(frame.left(), screen.left());
+  if (frame.height() <= screen.height())
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 2);
+  else
+    EXPECT_EQ(frame.top(), screen.top());
+  EXPECT_TRUE(screen.contains(w.menuBar()->mapToGlobal(QPoint(0, 0)))) << "the menu is on the screen";
 }
 
 TEST_F(StartupTest, PagesInTabOrderWithLogosOnlyAndKostkyShown) {

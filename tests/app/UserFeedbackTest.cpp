@@ -197,6 +197,37 @@ TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The speed list
+
+TEST_F(UserFeedbackTest, SpeedListShowsAllThreeItemsInEverySkin) {
+  Tframe_ball &f = Frame(TGame::Keno);
+  QComboBox *speed = f.cb_rychlost;
+  for (const QString &skin : NineSkins) {
+    Window->ChooseSkin(skin);
+    for (int chosen = 0; chosen < speed->count(); ++chosen) {
+      SCOPED_TRACE((skin + QStringLiteral(", chosen ") + speed->itemText(chosen)).toStdString());
+      speed->setCurrentIndex(chosen);
+      speed->showPopup();
+      QAbstractItemView *list = speed->view();
+      ASSERT_TRUE(list->isVisible());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+      const QRect shown = list->viewport()->rect();
+      const QFontMetrics metrics(speed->font());
+      for (int item = 0; item < speed->count(); ++item) {
+        const QRect rect = list->visualRect(speed->model()->index(item, 0));
+        EXPECT_TRUE(shown.contains(rect)) << speed->itemText(item).toStdString() << " wholly in sight";
+        EXPECT_GE(rect.height(), metrics.height() + 4) << "room around the text";
+      }
+      // The list drops down below the box, which stays in sight.
+      const QPoint boxBottom = speed->mapToGlobal(QPoint(0, speed->height()));
+      EXPECT_GE(list->window()->geometry().top(), boxBottom.y() - 1);
+      speed->hidePopup();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Geometry of the skins
 
 TEST_F(UserFeedbackTest, EverySkinKeepsTheWindowsGeometry) {
