@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,7 @@ TWebLabel::TWebLabel(const QString &text, const QUrl &url, IUrlOpener &opener, Q
   setFont(TahomaFont(19, true));
   setCursor(Qt::PointingHandCursor);
   setToolTip(url.toString());
+  setFocusPolicy(Qt::StrongFocus);
   SetHovered(false);
 }
 
@@ -41,8 +43,28 @@ void TWebLabel::hideEvent(QHideEvent *event) {
 
 void TWebLabel::mouseReleaseEvent(QMouseEvent *event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-      !FOpener.OpenUrl(FUrl))
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    Open();
+}
+
+void TWebLabel::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if ((event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        break;
+      event->accept();
+      Open();
+      return;
+    default:
+      break;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void TWebLabel::Open() {
+  if (!FOpener.OpenUrl(FUrl))
     emit notOpened(FUrl);
 }
 

@@ -15,8 +15,9 @@ class QPushButton;
 // The maker's web address, shown in the caption and the link.
 inline const char *const MakerAddress = "www.zuduvaro.cz";
 
-// A link label (`TsWebLabel`): bold blue text, red while hovered; a click opens its address. The
-// skins colour it by its property "hovered"; without a skin its palette does.
+// A link label (`TsWebLabel`): bold blue text, red while hovered; a click opens its address. It is a
+// focus stop of its own, opened from the keyboard as well. The skins colour it by its property
+// "hovered"; without a skin its palette does.
 class TWebLabel : public QLabel {
   Q_OBJECT
 
@@ -39,9 +40,12 @@ protected:
   // link must not come back red.
   void hideEvent(QHideEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  // Enter, Return or Space on the focused link open it, as a click does.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void SetHovered(bool hovered);
+  void Open();
 
   QUrl FUrl;
   IUrlOpener &FOpener;

@@ -133,6 +133,8 @@ void Tframe_ball::BuildExportBand() {
     button->setIcon(QIcon(QStringLiteral(":/img/%1.png").arg(QLatin1String(info.Icon))));
     button->setIconSize(QSize(32, 32));
     button->setToolTip(QString::fromUtf8(info.Hint));
+    // Enter presses a button that has the focus, as Space does.
+    button->setAutoDefault(true);
     button->setGeometry(left, 4, buttonWidth, 40);
     *info.Button = button;
     left += buttonWidth + gap;
@@ -180,6 +182,7 @@ void Tframe_ball::BuildButtonBand() {
   btn_generate->setObjectName(QStringLiteral("btn_generate"));
   btn_generate->setGeometry(Margin, Margin, FrameWidth - 2 * Margin, 37);
   btn_generate->setFont(TahomaFont(13, true));
+  btn_generate->setAutoDefault(true);
 }
 
 void Tframe_ball::BindModel() {

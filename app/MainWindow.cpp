@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -99,6 +100,11 @@ void Tfrm_main::BuildMenu() {
   onas = mm->addAction(QStringLiteral("&O nás"));
   onas->setObjectName(QStringLiteral("onas"));
   connect(onas, &QAction::triggered, this, Handler(&Tfrm_main::onasClick));
+
+  // F10 opens the menu, as on Windows.
+  auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setObjectName(QStringLiteral("MenuKey"));
+  connect(f10, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(Nastaveni->menuAction()); });
 }
 
 QAction *Tfrm_main::SkinItem(const QString &name, void (Tfrm_main::*handler)()) {

@@ -134,6 +134,34 @@ TEST_F(AboutBoxTest, LinkOpensTheMakersPageAndTurnsRedWhenHovered) {
   EXPECT_TRUE(Messages->Warnings.isEmpty());
 }
 
+TEST_F(AboutBoxTest, KeyboardReachesAndOpensTheLink) {
+  Window->onasClick();
+  QApplication::setActiveWindow(Box.get());
+  ASSERT_TRUE(Box->OKButton->hasFocus());
+  EXPECT_TRUE(Box->WebLabel->focusPolicy() & Qt::TabFocus);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(Box->WebLabel->hasFocus()) << "Tab from OK reaches the link";
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+    QTest::keyClick(Box->WebLabel, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  ASSERT_EQ(Urls->Urls.size(), 3u);
+  EXPECT_EQ(Urls->Urls[0], QUrl("https://www.zuduvaro.cz/ZUDUVaro-Dororede"));
+  EXPECT_TRUE(Box->isVisible()) << "Enter on the link opens it and leaves the box open";
+
+  QTest::keyClick(Box->WebLabel, Qt::Key_Tab);
+  ASSERT_TRUE(Box->OKButton->hasFocus());
+  QTest::keyClick(Box->OKButton, Qt::Key_Return);
+  EXPECT_FALSE(Box->isVisible());
+  EXPECT_EQ(Urls->Urls.size(), 3u);
+}
+
+TEST_F(AboutBoxTest, AltOOpensTheBox) {
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window.get());
+  QTest::keyClick(Window.get(), Qt::Key_O, Qt::AltModifier);
+  EXPECT_TRUE(Box->isVisible());
+  EXPECT_TRUE(Minimised());
+}
+
 TEST_F(AboutBoxTest, LinkIsBlueAgainWhenTheBoxReopens) {
   // The mouse rests on the link while Enter closes the box: no leave event ever comes.
   Window->onasClick();

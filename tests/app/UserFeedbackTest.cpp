@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -155,6 +157,45 @@ TEST_F(UserFeedbackTest, EnterInTheFieldCountPressesGenerovat) {
   QTest::keyClick(f.keno_pocet_poli->Editor(), Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(Page(TGame::Keno)._sg().RowCount(), 3);
   EXPECT_TRUE(Messages->Errors.isEmpty());
+}
+
+TEST_F(UserFeedbackTest, EnterOnAFocusedButtonPressesIt) {
+  Tframe_ball &f = Frame(TGame::Keno);
+  TypeCount(f, "2");
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    Window->keno_clearClick();
+    TypeCount(f, "2");
+    f.btn_generate->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.btn_generate, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(Page(TGame::Keno)._sg().RowCount(), 3) << "two fields";
+
+    // Every export button likewise opens its save dialog (cancelled here).
+    for (QPushButton *button : f.ExportButtons()) {
+      const std::size_t calls = Dialog->Calls.size();
+      button->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      EXPECT_EQ(Dialog->Calls.size(), calls + 1) << button->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(UserFeedbackTest, F10AndTheMnemonicsOpenTheMenus) {
+  QTest::keyClick(Window.get(), Qt::Key_F10);
+  EXPECT_TRUE(Window->Nastaveni->isVisible()) << "F10";
+  QTest::keyClick(Window->Nastaveni, Qt::Key_Escape);
+  QTest::keyClick(Window->Nastaveni, Qt::Key_Escape);
+  Window->Nastaveni->hide();
+  Window->menuBar()->setActiveAction(nullptr);
+  EXPECT_FALSE(Window->Nastaveni->isVisible());
+
+  QTest::keyClick(Window.get(), Qt::Key_N, Qt::AltModifier);
+  ASSERT_TRUE(Window->Nastaveni->isVisible()) << "Alt+N";
+  QTest::keyClick(Window->Nastaveni, Qt::Key_V);  // "Vzhled"
+  ASSERT_TRUE(Window->Vzhled->isVisible());
+  QTest::keyClick(Window->Vzhled, Qt::Key_S);  // "Steam"
+  EXPECT_EQ(Window->skin.SkinName(), "Steam");
+  EXPECT_FALSE(Window->Nastaveni->isVisible());
 }
 
 TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
