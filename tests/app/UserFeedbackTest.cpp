@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,6 +52,55 @@ double FrameChange(const QImage &before, const QImage &after) {
       ++total;
     }
   return total ? double(changed) / total : 0;
+}
+
+// The contrast ratio of two colours by their relative luminance (1 to 21), as accessibility
+// guidelines measure it; 3 : 1 is what a focus mark needs against what lies next to it.
+double Contrast(const QColor &a, const QColor &b) {
+  const auto luminance = [](const QColor &c) {
+    const auto channel = [](double v) {
+      v /= 255;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The typical colour of a ring `inset` pixels inside the edge of rect (outside for a negative
+// inset): the median of the middle three fifths of its four sides, away from rounded corners.
+QColor RingColour(const QImage &picture, const QRect &rect, int inset) {
+  const QRect ring = rect.adjusted(inset, inset, -inset, -inset);
+  QVector<int> r, g, b;
+  const auto add = [&](int x, int y) {
+    const QColor c = picture.pixelColor(x, y);
+    r << c.red();
+    g << c.green();
+    b << c.blue();
+  };
+  for (int x = ring.left() + ring.width() / 5; x < ring.right() - ring.width() / 5; ++x) {
+    add(x, ring.top());
+    add(x, ring.bottom());
+  }
+  for (int y = ring.top() + ring.height() / 5; y < ring.bottom() - ring.height() / 5; ++y) {
+    add(ring.left(), y);
+    add(ring.right(), y);
+  }
+  for (QVector<int> *channel : {&r, &g, &b})
+    std::sort(channel->begin(), channel->end());
+  return QColor(r[r.size() / 2], g[g.size() / 2], b[b.size() / 2]);
+}
+
+// How clearly the focus mark of `widget` (which has the focus) stands out from what lies around it.
+double MarkContrast(QWidget *widget) {
+  QWidget *window = widget->window();
+  const QImage picture = window->grab().toImage();
+  const qreal ratio = picture.devicePixelRatio();
+  const QRect rect(widget->mapTo(window, QPoint()) * ratio, widget->size() * ratio);
+  // Well inside the mark (2 pixels at scale 1), and 2 pixels outside it, at any scale.
+  return Contrast(RingColour(picture, rect, int(std::floor(ratio))),
+                  RingColour(picture, rect, -int(std::ceil(2 * ratio))));
 }
 
 const QStringList NineSkins = {"WLM",    "Acryl",     "BluePlastic", "Elegant", "Golden",
@@ -221,6 +272,7 @@ TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
       ASSERT_TRUE(widget->hasFocus());
       const QImage after = widget->grab().toImage();
       EXPECT_GE(FrameChange(before, after), 0.6) << "the frame shows the focus";
+      EXPECT_GE(MarkContrast(widget), 3.0) << "the mark stands out from what lies around it";
       EXPECT_EQ(f._sg->viewport()->geometry(), viewportBefore) << "nothing moves";
     }
     // The tab bar: the chosen tab shows the mark.
