@@ -1,9 +1,11 @@
 #include "AboutBox.h"
 
+#include "Accessibility.h"
 #include "AppFonts.h"
 #include "DesktopServices.h"
 #include "MessageBoxes.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -150,6 +152,13 @@ TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener,
   OKButton->setDefault(true);
   OKButton->setAutoDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+  InstallAccessibility();
+  SetAccessible(Panel1, "O programu", QAccessible::Grouping);
+  SetAccessible(ProgramIcon, "Ikona programu ZUDUVaro");
+  SetAccessible(SmallIcon, "Logo výrobce");
+  WebLabel->setAccessibleName(address);
+  WebLabel->setAccessibleDescription(QStringLiteral("Otevře stránku výrobce ve webovém prohlížeči"));
   SetFontThroughout(this, font);
   if (FMainWindow)
     FMainWindow->installEventFilter(this);

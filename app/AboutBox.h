@@ -28,6 +28,8 @@ public:
   TWebLabel(const QString &text, const QUrl &url, IUrlOpener &opener, QWidget *parent = nullptr);
   QUrl Url() const { return FUrl; }
   bool Hovered() const { return FHovered; }
+  // Opens the address (a click, Enter or a screen reader's press); notOpened when nothing did.
+  void Open();
 
 signals:
   // A click found no browser for the address.
@@ -45,7 +47,6 @@ protected:
 
 private:
   void SetHovered(bool hovered);
-  void Open();
 
   QUrl FUrl;
   IUrlOpener &FOpener;

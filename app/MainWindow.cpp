@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "Accessibility.h"
 #include "AppFonts.h"
 #include "FieldCountEdit.h"
 #include "FrameBall.h"
@@ -11,6 +12,7 @@
 #include "export/core/ExportError.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -146,9 +149,12 @@ void Tfrm_main::BuildPages() {
     layout->addWidget(frame, 0, Qt::AlignCenter);
     tabs[index] = tab;
     FFrames[index] = frame;
-    // Each tab shows only its game's logo; the name is in the tooltip.
+    // Each tab shows only its game's logo; the name is in the tooltip, and a screen reader reads it.
     pc->addTab(tab, il[std::size_t(info.ImageIndex)], QString());
     pc->setTabToolTip(index, info.ExportName);
+    pc->tabBar()->setAccessibleTabName(index, info.ExportName);
+    tab->setProperty("accessibleRole", int(QAccessible::PropertyPage));
+    tab->setAccessibleName(info.ExportName);
   }
   frame_ball1 = FFrames[0];
   frame_ball2 = FFrames[1];
@@ -184,6 +190,13 @@ void Tfrm_main::BuildPages() {
             &M::frame_ball6btn_xlsClick, &M::frame_ball6btn_xmlClick, &M::frame_ball6btn_htmlClick});
 
   pc->setCurrentWidget(tabs[PageNumber(TGame::Kostky) - 1]);
+
+  InstallAccessibility();
+  menuBar()->setAccessibleName(QStringLiteral("Hlavní nabídka"));
+  pc->setAccessibleName(QStringLiteral("Hry"));
+  pc->tabBar()->setAccessibleName(QStringLiteral("Hry"));
+  if (QWidget *pages = pc->findChild<QWidget *>(QStringLiteral("qt_tabwidget_stackedwidget")))
+    pages->setAccessibleName(QStringLiteral("Stránky her"));
 }
 
 void Tfrm_main::BindPage(Tframe_ball *frame, void (Tfrm_main::*generate)(),
