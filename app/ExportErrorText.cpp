@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QStringList>
 #include <cerrno>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -67,13 +68,27 @@ bool IsCzechExportMessage(const QString &text) {
   return false;
 }
 
-TCzechExportMessages::TCzechExportMessages()
-    : FPrevious(std::move(TExportLocale::Instance().OnLocalize)) {
+namespace {
+// Windows holding the Czech texts, and the hook the first of them found.
+int CzechHolders = 0;
+std::function<void(int, QString &)> &HookBefore() {
+  static std::function<void(int, QString &)> hook;
+  return hook;
+}
+}  // namespace
+
+TCzechExportMessages::TCzechExportMessages() {
+  if (CzechHolders++ > 0)
+    return;
+  HookBefore() = std::move(TExportLocale::Instance().OnLocalize);
   TExportLocale::Instance().OnLocalize = [](int id, QString &text) { text = CzechExportMessage(id); };
 }
 
 TCzechExportMessages::~TCzechExportMessages() {
-  TExportLocale::Instance().OnLocalize = std::move(FPrevious);
+  if (--CzechHolders > 0)
+    return;
+  TExportLocale::Instance().OnLocalize = std::move(HookBefore());
+  HookBefore() = nullptr;
 }
 
 QString SystemErrorReason(int systemError) {
@@ -133,8 +148,12 @@ QString SystemErrorReason(int systemError) {
 }
 
 QString SaveErrorText(const EExportError &error, const QString &fileName) {
-  const QString file = Quoted(error.FileName().isEmpty() ? fileName : error.FileName());
+  const QString named = error.FileName().isEmpty() ? fileName : error.FileName();
   const QString reason = SystemErrorReason(error.SystemError());
+  if (named.isEmpty() && error.Step() != TFileStep::None)
+    return reason.isEmpty() ? QStringLiteral("Tabulku nelze uložit.")
+                            : QStringLiteral("Tabulku nelze uložit, protože %1.").arg(reason);
+  const QString file = Quoted(named);
   switch (error.Step()) {
     case TFileStep::Create:
       return reason.isEmpty() ? QStringLiteral("Soubor %1 nelze vytvořit.").arg(file)

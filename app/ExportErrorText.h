@@ -7,7 +7,6 @@
 #include "export/core/ExportError.h"
 
 #include <QString>
-#include <functional>
 
 // The Czech text of an engine message by number ("%s" where the engine fills in a value, in the
 // engine's order); empty for a number without one.
@@ -16,17 +15,14 @@ QString CzechExportMessage(int id);
 // True when text is one of the Czech messages above with its values filled in.
 bool IsCzechExportMessage(const QString &text);
 
-// While it lives, the engine's message table answers in Czech (the hook it found is restored
-// afterwards). The window holds one; the command line never does.
+// While one lives, the engine's message table answers in Czech (the hook found before the first
+// is restored when the last goes). The window holds one; the command line never does.
 class TCzechExportMessages {
 public:
   TCzechExportMessages();
   ~TCzechExportMessages();
   TCzechExportMessages(const TCzechExportMessages &) = delete;
   TCzechExportMessages &operator=(const TCzechExportMessages &) = delete;
-
-private:
-  std::function<void(int, QString &)> FPrevious;
 };
 
 // Why a step failed, for the system's error number, as the end of a Czech sentence after

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -96,6 +97,19 @@ TEST(SaveErrorText, TheFileIsTheOneTheErrorNamesOrElseTheOneSaved) {
   EXPECT_TRUE(SaveErrorText(named, File).contains("„/data/jiný.ods“"));
   const EExportError unnamed = FileError(TFileStep::Write, ENOSPC, QString());
   ExpectOneCzechSentence(SaveErrorText(unnamed, File), File);
+  EXPECT_EQ(SaveErrorText(unnamed, QString()), "Tabulku nelze uložit, protože na disku není dost volného místa.");
+}
+
+TEST(SaveErrorText, TheCzechTextsLastAsLongAsAnyWindowHoldsThem) {
+  TExportLocale &locale = TExportLocale::Instance();
+  auto first = std::make_unique<TCzechExportMessages>();
+  auto second = std::make_unique<TCzechExportMessages>();
+  first.reset();  // not in the order they came
+  EXPECT_EQ(XLSMessage(STooManyColumns), CzechExportMessage(STooManyColumns));
+  second.reset();
+  EXPECT_FALSE(locale.OnLocalize);
+  EXPECT_EQ(XLSMessage(STooManyColumns),
+            "Export is aborted. The number of columns in the Excel sheet cannot exceed 256.");
 }
 
 TEST(SaveErrorText, AnyOtherEnglishTextBecomesAPlainCzechSentence) {
