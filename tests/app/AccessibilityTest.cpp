@@ -50,6 +50,14 @@ QString ReadName(QAccessibleInterface *node) {
 
 QAccessibleInterface *Of(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
 
+// Header cells handed out by a table cell are made fresh for the caller; registered, as a screen
+// reader's bridge registers everything it is given, Qt's cache keeps (and frees) them.
+QList<QAccessibleInterface *> Kept(const QList<QAccessibleInterface *> &headers) {
+  for (QAccessibleInterface *header : headers)
+    QAccessible::uniqueId(header);
+  return headers;
+}
+
 }  // namespace
 
 class AccessibilityTest : public WindowFixture {
@@ -193,11 +201,11 @@ TEST_F(AccessibilityTest, TheTicketTableReadsItsRowsUnderTheCaptions) {
       ASSERT_NE(cell, nullptr);
       EXPECT_FALSE(cell->state().invisible);
       EXPECT_EQ(cell->text(QAccessible::Name), table.Cells(col, row)) << row << "," << col;
-      const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->columnHeaderCells();
+      const QList<QAccessibleInterface *> headers = Kept(cell->tableCellInterface()->columnHeaderCells());
       ASSERT_EQ(headers.size(), 1);
       EXPECT_EQ(headers[0]->text(QAccessible::Name), table.Cells(col, 0));
     }
-    const QList<QAccessibleInterface *> rowHeaders = rows->cellAt(row, 3)->tableCellInterface()->rowHeaderCells();
+    const QList<QAccessibleInterface *> rowHeaders = Kept(rows->cellAt(row, 3)->tableCellInterface()->rowHeaderCells());
     for (QAccessibleInterface *header : rowHeaders)
       EXPECT_EQ(header->text(QAccessible::Name), QStringLiteral("Pole %1").arg(row));
   }
