@@ -1,12 +1,15 @@
 #include "AboutBox.h"
 
+#include "Accessibility.h"
 #include "AppFonts.h"
 #include "DesktopServices.h"
 #include "MessageBoxes.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +24,7 @@ TWebLabel::TWebLabel(const QString &text, const QUrl &url, IUrlOpener &opener, Q
   setFont(TahomaFont(19, true));
   setCursor(Qt::PointingHandCursor);
   setToolTip(url.toString());
+  setFocusPolicy(Qt::StrongFocus);
   SetHovered(false);
 }
 
@@ -41,8 +45,28 @@ void TWebLabel::hideEvent(QHideEvent *event) {
 
 void TWebLabel::mouseReleaseEvent(QMouseEvent *event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-      !FOpener.OpenUrl(FUrl))
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    Open();
+}
+
+void TWebLabel::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if ((event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        break;
+      event->accept();
+      Open();
+      return;
+    default:
+      break;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void TWebLabel::Open() {
+  if (!FOpener.OpenUrl(FUrl))
     emit notOpened(FUrl);
 }
 
@@ -71,8 +95,10 @@ QLabel *PictureLabel(const QString &resource, int size, QWidget *parent) {
 
 TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener,
                      std::shared_ptr<IMessageBox> messages)
+    // A tool window's frame with the close button alone. Window managers that follow the hints
+    // (the window type, the Motif functions, the fixed size) offer no minimise or maximise button.
     : QDialog(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint),
       FMainWindow(mainWindow),
       FOpener(opener ? std::move(opener) : std::make_shared<TDesktopUrlOpener>()),
@@ -126,22 +152,54 @@ TAboutBox::TAboutBox(QWidget *mainWindow, std::shared_ptr<IUrlOpener> opener,
   OKButton->setDefault(true);
   OKButton->setAutoDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+  InstallAccessibility();
+  SetAccessible(Panel1, "O programu", QAccessible::Grouping);
+  SetAccessible(ProgramIcon, "Ikona programu ZUDUVaro");
+  SetAccessible(SmallIcon, "Logo výrobce");
+  WebLabel->setAccessibleName(address);
+  WebLabel->setAccessibleDescription(QStringLiteral("Otevře stránku výrobce ve webovém prohlížeči"));
   SetFontThroughout(this, font);
+  if (FMainWindow)
+    FMainWindow->installEventFilter(this);
 }
 
 void TAboutBox::ShowModal() {
   setWindowModality(Qt::ApplicationModal);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  FOpen = true;
+  setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
   OKButton->setFocus();
 }
 
+void TAboutBox::BringBack() {
+  if (!FOpen)
+    return;
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FMainWindow && FOpen) {
+    const bool restored = event->type() == QEvent::WindowStateChange && !FMainWindow->isMinimized();
+    const bool activated = event->type() == QEvent::WindowActivate;
+    // After the window system has finished with the main window.
+    if (restored || activated)
+      QMetaObject::invokeMethod(this, &TAboutBox::BringBack, Qt::QueuedConnection);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void TAboutBox::OKButtonClick() { done(QDialog::Accepted); }
 
 void TAboutBox::done(int result) {
+  FOpen = false;
   QDialog::done(result);
   if (FMainWindow) {
     FMainWindow->showNormal();

@@ -7,6 +7,10 @@
 
 class TFieldCountEdit : public QAbstractSpinBox {
   Q_OBJECT
+  // What a screen reader reads as the input's value and range.
+  Q_PROPERTY(int value READ Value)
+  Q_PROPERTY(int minimum READ Minimum)
+  Q_PROPERTY(int maximum READ Maximum)
 
 public:
   static constexpr int MaxDigits = 3;
@@ -18,6 +22,8 @@ public:
   // The text read as an integer; empty reads as 0.
   int Value() const;
   void SetRange(int minimum, int maximum);
+  int Minimum() const { return FMinimum; }
+  int Maximum() const { return FMaximum; }
   void SetArrowsVisible(bool visible);
   bool ArrowsVisible() const { return buttonSymbols() != QAbstractSpinBox::NoButtons; }
 

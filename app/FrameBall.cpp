@@ -1,18 +1,22 @@
 #include "FrameBall.h"
 
+#include "Accessibility.h"
 #include "AppFonts.h"
 #include "FieldCountEdit.h"
 #include "TicketGrid.h"
 #include "games/GamePage.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 
 const std::array<int, Tframe_ball::SlotCount> Tframe_ball::LabelLefts = {
     21, 101, 182, 261, 342, 422, 502, 583, 662, 742};
@@ -57,6 +61,34 @@ Tframe_ball::Tframe_ball(TGamePage &page, QWidget *parent) : QFrame(parent), FPa
   BuildSlotRow();
   BuildButtonBand();
   BindModel();
+  NameForScreenReaders();
+}
+
+void Tframe_ball::NameForScreenReaders() {
+  InstallAccessibility();
+  setProperty("accessibleRole", int(QAccessible::Grouping));
+  setAccessibleName(FPage.Info().ExportName);
+  SetAccessible(pn_vyber, "Nastavení generování", QAccessible::Grouping);
+  SetAccessible(pn_export, "Export tabulky", QAccessible::Grouping);
+  SetAccessible(lbl_export, "Export tabulky");
+  SetAccessible(pn_ball, FPage.Game() == TGame::Kostky ? "Hozené kostky" : "Tažená čísla",
+                QAccessible::Grouping);
+  SetAccessible(pn_btn, "Generování", QAccessible::Grouping);
+  // The inputs are named by the captions above them.
+  SetAccessible(keno_pocet_cisel, "Počet čísel");
+  lbl_pocet_cisel->setBuddy(keno_pocet_cisel);
+  SetAccessible(keno_pocet_poli, "Počet polí");
+  keno_pocet_poli->setAccessibleDescription(
+      QStringLiteral("Kolik polí se má vygenerovat, 0 až 100; Enter spustí generování"));
+  lbl_pocet_poli->setBuddy(keno_pocet_poli);
+  SetAccessible(cb_rychlost, "Rychlost generování");
+  lbl_rychlost->setBuddy(cb_rychlost);
+  // The export buttons show a picture only: they are named by their tooltips.
+  for (QPushButton *button : ExportButtons())
+    button->setAccessibleName(button->toolTip());
+  _sg->setAccessibleName(QStringLiteral("Tabulka polí"));
+  _sg->setAccessibleDescription(FPage.Info().ExportName);
+  _sg->verticalScrollBar()->setAccessibleName(QStringLiteral("Posouvání tabulky polí"));
 }
 
 void Tframe_ball::BuildSelectionBand() {
@@ -95,6 +127,8 @@ void Tframe_ball::BuildSelectionBand() {
   cb_rychlost->setGeometry(rychlostRect);
   cb_rychlost->setFont(valueFont);
   cb_rychlost->addItems(TGamePage::SpeedItems());
+  // Items drawn by the styled delegate take the skins' item rules (their height, their room).
+  cb_rychlost->setItemDelegate(new QStyledItemDelegate(cb_rychlost));
 }
 
 void Tframe_ball::BuildExportBand() {
@@ -130,6 +164,8 @@ void Tframe_ball::BuildExportBand() {
     button->setIcon(QIcon(QStringLiteral(":/img/%1.png").arg(QLatin1String(info.Icon))));
     button->setIconSize(QSize(32, 32));
     button->setToolTip(QString::fromUtf8(info.Hint));
+    // Enter presses a button that has the focus, as Space does.
+    button->setAutoDefault(true);
     button->setGeometry(left, 4, buttonWidth, 40);
     *info.Button = button;
     left += buttonWidth + gap;
@@ -177,6 +213,7 @@ void Tframe_ball::BuildButtonBand() {
   btn_generate->setObjectName(QStringLiteral("btn_generate"));
   btn_generate->setGeometry(Margin, Margin, FrameWidth - 2 * Margin, 37);
   btn_generate->setFont(TahomaFont(13, true));
+  btn_generate->setAutoDefault(true);
 }
 
 void Tframe_ball::BindModel() {
@@ -231,6 +268,18 @@ void Tframe_ball::UpdateSlot(int slot) {
   const QString die = display.DiePicture(slot);
   k[s]->setPixmap(die.isEmpty() ? QPixmap() : QPixmap(QStringLiteral(":/img/%1.png").arg(die)));
   k[s]->setVisible(display.DieVisible(slot));
+
+  // A screen reader reads each ball and die by its place and the value it shows now ("3. číslo:
+  // 27", "2. kostka: 5"); the place alone while it shows none.
+  QString place = FPage.Game() == TGame::Kostky ? QStringLiteral("%1. kostka").arg(slot)
+                                                : FPage.Info().Captions.value(slot);
+  if (place.isEmpty())
+    place = QStringLiteral("%1. číslo").arg(slot);
+  const QString value = display.LabelText(slot);
+  i[s]->setAccessibleName(value.isEmpty() ? place : place + QStringLiteral(": ") + value);
+  const int face = display.DieFace(slot);
+  k[s]->setAccessibleName(face == 0 ? QStringLiteral("%1. kostka").arg(slot)
+                                    : QStringLiteral("%1. kostka: %2").arg(slot).arg(face));
 }
 
 std::array<QPushButton *, 6> Tframe_ball::ExportButtons() const {

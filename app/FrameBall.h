@@ -82,6 +82,8 @@ private:
   void BuildButtonBand();
   void BindModel();
   void UpdateSlot(int slot);
+  // Czech names (and roles) for a screen reader.
+  void NameForScreenReaders();
 
   TGamePage &FPage;
 };

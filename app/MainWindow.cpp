@@ -1,17 +1,18 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "Accessibility.h"
 #include "AppFonts.h"
 #include "FieldCountEdit.h"
 #include "FrameBall.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
 #include "SettingsStore.h"
-#include "games/GameError.h"
 #include "games/GamePage.h"
 #include "export/core/ExportError.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,9 +23,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <new>
 
 const QString Tfrm_main::SkinSettingPath = QStringLiteral("Nastavení\\Vzhled");
 const QString Tfrm_main::SaveDialogTitle = QStringLiteral("Uložení generovaných čísel");
@@ -67,9 +73,9 @@ void Tfrm_main::BuildMenu() {
   QMenuBar *mm = menuBar();
   mm->setObjectName(QStringLiteral("mm"));
 
-  Nastaveni = mm->addMenu(QStringLiteral("Nastavení"));
+  Nastaveni = mm->addMenu(QStringLiteral("&Nastavení"));
   Nastaveni->setObjectName(QStringLiteral("Nastaveni"));
-  Vzhled = Nastaveni->addMenu(QStringLiteral("Vzhled"));
+  Vzhled = Nastaveni->addMenu(QStringLiteral("&Vzhled"));
   Vzhled->setObjectName(QStringLiteral("Vzhled"));
   Acryl = SkinItem(QStringLiteral("Acryl"), &Tfrm_main::AcrylClick);
   BluePlastic = SkinItem(QStringLiteral("BluePlastic"), &Tfrm_main::BluePlasticClick);
@@ -82,7 +88,7 @@ void Tfrm_main::BuildMenu() {
   Wood = SkinItem(QStringLiteral("Wood"), &Tfrm_main::WoodClick);
   N7 = Nastaveni->addSeparator();
   N7->setObjectName(QStringLiteral("N7"));
-  Save_as_regedit = Nastaveni->addAction(QStringLiteral("Ulkládat nastavení do registru"));
+  Save_as_regedit = Nastaveni->addAction(QStringLiteral("&Ukládat nastavení do registru"));
   Save_as_regedit->setObjectName(QStringLiteral("Save_as_regedit"));
   Save_as_regedit->setCheckable(true);
   // A checkable QAction ticks itself when triggered; here only the handler sets the check mark,
@@ -94,13 +100,22 @@ void Tfrm_main::BuildMenu() {
   // "Nastavení" sets its check marks whenever it opens.
   connect(Nastaveni, &QMenu::aboutToShow, this, Handler(&Tfrm_main::NastaveniClick));
 
-  onas = mm->addAction(QStringLiteral("O nás"));
+  onas = mm->addAction(QStringLiteral("&O nás"));
   onas->setObjectName(QStringLiteral("onas"));
   connect(onas, &QAction::triggered, this, Handler(&Tfrm_main::onasClick));
+
+  // F10 opens the menu, as on Windows.
+  auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setObjectName(QStringLiteral("MenuKey"));
+  connect(f10, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(Nastaveni->menuAction()); });
 }
 
 QAction *Tfrm_main::SkinItem(const QString &name, void (Tfrm_main::*handler)()) {
-  QAction *item = Vzhled->addAction(name);
+  // Each skin is reached from the keyboard by its first letter; "Wood" by its "o", since "WLM"
+  // has the "W".
+  QString caption = name;
+  caption.insert(name == QLatin1String("Wood") ? 1 : 0, QLatin1Char('&'));
+  QAction *item = Vzhled->addAction(caption);
   item->setObjectName(name);
   item->setCheckable(true);
   connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
@@ -134,9 +149,12 @@ void Tfrm_main::BuildPages() {
     layout->addWidget(frame, 0, Qt::AlignCenter);
     tabs[index] = tab;
     FFrames[index] = frame;
-    // Each tab shows only its game's logo; the name is in the tooltip.
+    // Each tab shows only its game's logo; the name is in the tooltip, and a screen reader reads it.
     pc->addTab(tab, il[std::size_t(info.ImageIndex)], QString());
     pc->setTabToolTip(index, info.ExportName);
+    pc->tabBar()->setAccessibleTabName(index, info.ExportName);
+    tab->setProperty("accessibleRole", int(QAccessible::PropertyPage));
+    tab->setAccessibleName(info.ExportName);
   }
   frame_ball1 = FFrames[0];
   frame_ball2 = FFrames[1];
@@ -172,6 +190,13 @@ void Tfrm_main::BuildPages() {
             &M::frame_ball6btn_xlsClick, &M::frame_ball6btn_xmlClick, &M::frame_ball6btn_htmlClick});
 
   pc->setCurrentWidget(tabs[PageNumber(TGame::Kostky) - 1]);
+
+  InstallAccessibility();
+  menuBar()->setAccessibleName(QStringLiteral("Hlavní nabídka"));
+  pc->setAccessibleName(QStringLiteral("Hry"));
+  pc->tabBar()->setAccessibleName(QStringLiteral("Hry"));
+  if (QWidget *pages = pc->findChild<QWidget *>(QStringLiteral("qt_tabwidget_stackedwidget")))
+    pages->setAccessibleName(QStringLiteral("Stránky her"));
 }
 
 void Tfrm_main::BindPage(Tframe_ball *frame, void (Tfrm_main::*generate)(),
@@ -192,23 +217,55 @@ std::function<void()> Tfrm_main::Handler(void (Tfrm_main::*handler)()) {
 }
 
 void Tfrm_main::Guarded(const std::function<void()> &handler) {
+  // Every message reads in Czech: the texts of the engine and of the library stay in English for
+  // the program's output.
   try {
     handler();
   } catch (const EExportError &e) {
-    FServices.MessageBox->ShowError(e.Message());
-  } catch (const EGameError &e) {
-    FServices.MessageBox->ShowError(e.Message());
+    FServices.MessageBox->ShowError(SaveErrorText(e, QString()));
+  } catch (const std::bad_alloc &) {
+    FServices.MessageBox->ShowError(QStringLiteral("Akci se nepodařilo dokončit, protože není dost paměti."));
   } catch (const std::exception &e) {
-    FServices.MessageBox->ShowError(QString::fromUtf8(e.what()));
+    qWarning("A handler failed: %s", e.what());
+    FServices.MessageBox->ShowError(UnexpectedErrorText());
   }
 }
 
+QMargins Tfrm_main::FrameMargins() const {
+  const QRect frame = frameGeometry(), client = geometry();
+  if (frame != client)
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+  // Not framed yet: a title bar of the style's height and a thin border, rather more than most
+  // window managers draw, so that the title bar is never placed above the screen.
+  const int border = 4;
+  return QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+}
+
 void Tfrm_main::CenterOnScreen() {
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const QSize size = frameGeometry().size().expandedTo(this->size());
-    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  const QMargins margins = FrameMargins();
+  const QSize frame = size().grownBy(margins);
+  QPoint frameTopLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  // On a screen smaller than the window (a high scale factor) the title bar and the menu stay in
+  // sight, so the window can still be moved and used: its top left corner goes to the screen's.
+  frameTopLeft.setX(qMax(frameTopLeft.x(), area.left()));
+  frameTopLeft.setY(qMax(frameTopLeft.y(), area.top()));
+  setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
+}
+
+bool Tfrm_main::eventFilter(QObject *watched, QEvent *event) {
+  // Shown for the first time: once the window manager has framed the window, it is placed again
+  // with the frame's real size.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    if (frameGeometry() != geometry())
+      CenterOnScreen();
   }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 Tframe_ball *Tfrm_main::Frame(TGame game) const { return FFrames[PageNumber(game) - 1]; }
@@ -226,6 +283,8 @@ void Tfrm_main::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (!FShown) {
     FShown = true;
+    if (QWindow *window = windowHandle())
+      window->installEventFilter(this);
     Guarded([this] { FormShow(); });
   }
 }
@@ -408,7 +467,13 @@ void Tfrm_main::ExportTable(TGame game, TExportFormat format) {
                                .arg(QDir::toNativeSeparators(fileName))))
     return;
   TGamePage &page = Page(game);
-  FExports.Execute(format, page._sg(), page.Info().ExportName, fileName);
+  try {
+    FExports.Execute(format, page._sg(), page.Info().ExportName, fileName);
+  } catch (const EExportError &e) {
+    FServices.MessageBox->ShowError(SaveErrorText(e, fileName));
+  } catch (const std::bad_alloc &) {
+    FServices.MessageBox->ShowError(SaveOutOfMemoryText(fileName));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // a control runs through one guard that shows an error in a message box and lets the program go on.
 
 #include "ExportActions.h"
+#include "ExportErrorText.h"
 #include "app/skins/SkinManager.h"
 #include "games/GameCatalogue.h"
 
@@ -221,6 +222,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -232,9 +234,15 @@ private:
   // Calls a handler of this window through the guard.
   std::function<void()> Handler(void (Tfrm_main::*handler)());
   QAction *SkinItem(const QString &name, void (Tfrm_main::*handler)());
+  // Centres the window (its frame) on the screen; a window larger than the screen keeps its top
+  // left corner on it.
   void CenterOnScreen();
+  // The frame's width on each side of the client area.
+  QMargins FrameMargins() const;
   void ApplySkin();
 
+  // The engine's numbered messages in Czech for as long as the window lives.
+  TCzechExportMessages FCzechMessages;
   TMainWindowServices FServices;
   std::array<std::unique_ptr<TGamePage>, GameCount> FPages;
   std::array<Tframe_ball *, GameCount> FFrames{};

@@ -31,6 +31,13 @@ QString TDrawDisplay::LabelText(int k) const { return Slot(k).LabelText; }
 bool TDrawDisplay::DieVisible(int k) const { return Slot(k).DieVisible; }
 QString TDrawDisplay::DiePicture(int k) const { return Slot(k).DiePicture; }
 
+int TDrawDisplay::DieFace(int k) const {
+  for (int face = 1; face <= DiceCount; ++face)
+    if (Slot(k).DiePicture == DiePictureName(face))
+      return face;
+  return 0;
+}
+
 bool TDrawDisplay::LabelSlateBlue(int k) const {
   Slot(k);  // range check
   return k < SlotCount || FGame == TGame::Kostky;

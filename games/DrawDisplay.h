@@ -28,6 +28,7 @@ public:
   QString LabelText(int k) const;
   bool DieVisible(int k) const;
   QString DiePicture(int k) const;    // "IMG1_CUBE" ... "IMG6_CUBE", empty for no face
+  int DieFace(int k) const;           // the face die k shows, 1 to 6; 0 for none
   // Label k is drawn in the dark slate blue (RGB 43, 53, 77); otherwise in the window-text colour
   // (label 10 on every page but Kostky).
   bool LabelSlateBlue(int k) const;

@@ -152,6 +152,9 @@ void TGamePage::GenerateClick() {
   } scope(*this, outermost);
 
   SetPocetPoliEnabled(false);
+  // A field never goes over a recorded one: after an earlier run (reached without the clear) the
+  // last row holds a field, and the new fields follow it.
+  AddSpareRowAfterField();
   FDisplay.Hide();
   WritePocetPoli(PocetPoli() - 1);
   if (!Pump()) return;
@@ -234,6 +237,16 @@ void TGamePage::AppendKostkySum() {
   int sum = 0;
   for (int k = 1; k <= TDrawDisplay::DiceCount; ++k) sum += FDisplay.LabelText(k).toInt();
   FTable.SetCell(FInfo.ExtraColumn, FFieldRow, QString::number(sum));
+}
+
+void TGamePage::AddSpareRowAfterField() {
+  const int last = FTable.RowCount() - 1;
+  for (int col = 0; col < FTable.ColCount(); ++col) {
+    if (!FTable.Cells(col, last).isEmpty()) {
+      FTable.SetRowCount(FTable.RowCount() + 1);
+      return;
+    }
+  }
 }
 
 void TGamePage::Continuation(int fieldsLeft) {

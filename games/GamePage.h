@@ -143,6 +143,8 @@ private:
   void ScanFinalBlock();
   // Kostky: the sum of labels 1 to 6 into column 7.
   void AppendKostkySum();
+  // Adds an empty row when the last row holds anything, so the next field starts a row of its own.
+  void AddSpareRowAfterField();
   // The continuation step: when fields remain, the spare row and the next field.
   void Continuation(int fieldsLeft);
 

@@ -114,6 +114,14 @@ QVariant TTicketTable::data(const QModelIndex &index, int role) const {
   }
 }
 
+QVariant TTicketTable::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+    return Cells(section, 0);
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < RowCount())
+    return Cells(0, section);
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 Qt::ItemFlags TTicketTable::flags(const QModelIndex &index) const {
   // The user reads the table but never edits or selects its cells.
   return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;

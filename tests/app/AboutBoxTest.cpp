@@ -4,6 +4,7 @@
 #include "AppFakes.h"
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,49 @@ TEST_F(AboutBoxTest, OnasMinimisesAndOkRestores) {
   EXPECT_TRUE(Window->isVisible());
 }
 
+TEST_F(AboutBoxTest, FrameAsksForTheCloseButtonAlone) {
+  const Qt::WindowFlags flags = Box->windowFlags();
+  EXPECT_EQ(Box->windowType(), Qt::Tool) << "a tool window's frame";
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(AboutBoxTest, RestoringOrActivatingTheMainWindowBringsTheOpenBoxBack) {
+  // Whatever the window manager lets the user do with the box (some give every dialog a
+  // minimise button), the main window, which the box blocks, never comes back without it.
+  const auto expectBoxBack = [this](const char *how) {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Box->isVisible()) << how;
+    EXPECT_FALSE(Box->isMinimized()) << how << ": shown normally";
+    EXPECT_TRUE(Box->isActiveWindow()) << how << ": in front, with the keyboard";
+  };
+  Window->onasClick();
+  ASSERT_TRUE(Minimised());
+  Box->showMinimized();  // the box's minimise button: nothing of the program is seen
+  ASSERT_TRUE(Box->isMinimized());
+  Window->showNormal();  // restored from the taskbar
+  expectBoxBack("main window restored");
+
+  Box->showMinimized();  // again, with the main window in sight but blocked
+  QApplication::setActiveWindow(Window.get());  // a click on it, or the window list
+  expectBoxBack("main window activated");
+
+  QTest::keyClick(Box.get(), Qt::Key_Return);
+  EXPECT_FALSE(Box->isVisible());
+  EXPECT_FALSE(Box->IsOpen());
+  EXPECT_FALSE(Minimised());
+
+  // A closed box stays closed, however the main window comes and goes.
+  Window->showMinimized();
+  Window->showNormal();
+  QApplication::setActiveWindow(Window.get());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Box->isVisible());
+}
+
 TEST_F(AboutBoxTest, EnterAndEscapeCloseTheBoxAndRestoreTheWindow) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
     Window->onasClick();
@@ -88,6 +132,34 @@ TEST_F(AboutBoxTest, LinkOpensTheMakersPageAndTurnsRedWhenHovered) {
   ASSERT_EQ(Urls->Urls.size(), 1u);
   EXPECT_EQ(Urls->Urls[0], QUrl("https://www.zuduvaro.cz/ZUDUVaro-Dororede"));
   EXPECT_TRUE(Messages->Warnings.isEmpty());
+}
+
+TEST_F(AboutBoxTest, KeyboardReachesAndOpensTheLink) {
+  Window->onasClick();
+  QApplication::setActiveWindow(Box.get());
+  ASSERT_TRUE(Box->OKButton->hasFocus());
+  EXPECT_TRUE(Box->WebLabel->focusPolicy() & Qt::TabFocus);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(Box->WebLabel->hasFocus()) << "Tab from OK reaches the link";
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+    QTest::keyClick(Box->WebLabel, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  ASSERT_EQ(Urls->Urls.size(), 3u);
+  EXPECT_EQ(Urls->Urls[0], QUrl("https://www.zuduvaro.cz/ZUDUVaro-Dororede"));
+  EXPECT_TRUE(Box->isVisible()) << "Enter on the link opens it and leaves the box open";
+
+  QTest::keyClick(Box->WebLabel, Qt::Key_Tab);
+  ASSERT_TRUE(Box->OKButton->hasFocus());
+  QTest::keyClick(Box->OKButton, Qt::Key_Return);
+  EXPECT_FALSE(Box->isVisible());
+  EXPECT_EQ(Urls->Urls.size(), 3u);
+}
+
+TEST_F(AboutBoxTest, AltOOpensTheBox) {
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window.get());
+  QTest::keyClick(Window.get(), Qt::Key_O, Qt::AltModifier);
+  EXPECT_TRUE(Box->isVisible());
+  EXPECT_TRUE(Minimised());
 }
 
 TEST_F(AboutBoxTest, LinkIsBlueAgainWhenTheBoxReopens) {

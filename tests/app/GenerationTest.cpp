@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,4 +301,56 @@ TEST_F(GenerationTest, PresentationRoutinesServeTheirOwnPage) {
                           QStringLiteral(":/img/IMG%1_CUBE.png").arg(7 - k)));
   }
   EXPECT_TRUE(Page(TGame::Keno).Display().DiePicture(1).isEmpty());
+}
+
+TEST_F(GenerationTest, SecondRunReachedWithTabFollowsTheFirstAndTheExportShowsBoth) {
+  // Keno with ten numbers at "rychlé": a click into "Počet polí" (which clears), 30, "Generovat";
+  // then Tab into "Počet polí" (no click, so no clear), 3 and Enter.
+  Window->pc->setCurrentIndex(0);
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window.get());
+  Tframe_ball &f = Frame(TGame::Keno);
+  f.keno_pocet_cisel->setValue(10);
+  f.cb_rychlost->setCurrentIndex(2);
+  QTest::mouseClick(f.keno_pocet_poli->Editor(), Qt::LeftButton);
+  Type(f, "30");
+  QTest::mouseClick(f.btn_generate, Qt::LeftButton);
+  const TTicketTable &table = Page(TGame::Keno)._sg();
+  ASSERT_EQ(table.RowCount(), 31);
+  QStringList first;
+  for (int row = 1; row <= 30; ++row)
+    for (int col = 0; col <= 10; ++col)
+      first << table.Cells(col, row);
+
+  f.keno_pocet_cisel->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f.keno_pocet_cisel, Qt::Key_Tab);
+  ASSERT_TRUE(f.keno_pocet_poli->hasFocus());
+  QTest::keyClicks(f.keno_pocet_poli->Editor(), "3");  // Tab selected the text: it is replaced
+  ASSERT_EQ(f.keno_pocet_poli->text(), "3");
+  QTest::keyClick(f.keno_pocet_poli->Editor(), Qt::Key_Return);
+
+  ASSERT_EQ(table.RowCount(), 34);
+  QStringList firstAfter;
+  for (int row = 1; row <= 30; ++row)
+    for (int col = 0; col <= 10; ++col)
+      firstAfter << table.Cells(col, row);
+  EXPECT_EQ(firstAfter, first) << "Pole 1 to Pole 30 keep their values";
+  for (int row = 31; row <= 33; ++row) {
+    EXPECT_EQ(table.Cells(0, row), QStringLiteral("Pole %1").arg(row));
+    EXPECT_FALSE(table.Cells(10, row).isEmpty()) << row;
+  }
+
+  // The export shows the same 33 fields.
+  Dialog->Answers = {Dir.filePath(QStringLiteral("keno"))};
+  f.btn_xml->click();
+  EXPECT_TRUE(Messages->Errors.isEmpty()) << Messages->Errors.join("; ").toStdString();
+  QFile written(Dir.filePath(QStringLiteral("keno.xml")));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(written.readAll());
+  for (int row = 1; row <= 33; ++row) {
+    QString record = QStringLiteral("<ROW Field0=\"Pole&#160;%1\"").arg(row);
+    for (int col = 1; col <= 10; ++col)
+      record += QStringLiteral(" Field%1=\"%2\"").arg(col).arg(table.Cells(col, row));
+    EXPECT_EQ(xml.count(record + QStringLiteral("/>")), 1) << record.toStdString();
+  }
 }

@@ -1,4 +1,4 @@
-// The skin menu and the one stored setting: check marks, the switch "Ulkládat nastavení do
+// The skin menu and the one stored setting: check marks, the switch "Ukládat nastavení do
 // registru", and what the next start (a new window on the same settings file) shows.
 
 #include "WindowFixture.h"
@@ -25,14 +25,14 @@ protected:
   }
   void Choose(const QString &skin) {
     for (QAction *item : Window->SkinItems())
-      if (item->text() == skin)
+      if (item->objectName() == skin)
         item->trigger();
   }
   QStringList Ticked() const {
     QStringList ticked;
     for (QAction *item : Window->SkinItems())
       if (item->isChecked())
-        ticked << item->text();
+        ticked << item->objectName();
     return ticked;
   }
   bool SaveTicked() const { return Window->Save_as_regedit->isChecked(); }

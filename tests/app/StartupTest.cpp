@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -86,9 +87,22 @@ TEST_F(StartupTest, WindowIsFixedCentredAndCaptioned) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
 
+  // Centred on the screen; where the screen is smaller than the window (a small screen, a high
+  // scale factor), the title bar and the menu stay on it.
   const QRect screen = w.screen()->availableGeometry();
-  EXPECT_LE(std::abs(w.frameGeometry().center().x() - screen.center().x()), 2);
-  EXPECT_LE(std::abs(w.frameGeometry().center().y() - screen.center().y()), 2);
+  const QRect frame = w.frameGeometry();
+  SCOPED_TRACE(QStringLiteral("screen %1 x %2, frame %3 x %4 at %5, %6")
+                   .arg(screen.width()).arg(screen.height()).arg(frame.width()).arg(frame.height())
+                   .arg(frame.left()).arg(frame.top()).toStdString());
+  if (frame.width() <= screen.width())
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2);
+  else
+    EXPECT_EQ(frame.left(), screen.left());
+  if (frame.height() <= screen.height())
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 2);
+  else
+    EXPECT_EQ(frame.top(), screen.top());
+  EXPECT_TRUE(screen.contains(w.menuBar()->mapToGlobal(QPoint(0, 0)))) << "the menu is on the screen";
 }
 
 TEST_F(StartupTest, PagesInTabOrderWithLogosOnlyAndKostkyShown) {
@@ -262,31 +276,48 @@ TEST_F(StartupTest, TicketGridLooksLikeTheTable) {
   }
 }
 
+namespace {
+// The caption a menu item shows: its text without the mark of its mnemonic.
+QString Shown(const QAction *item) { return QString(item->text()).remove(QLatin1Char('&')); }
+// The letter of its mnemonic (Alt + the letter), upper case.
+QString Mnemonic(const QAction *item) {
+  return QKeySequence::mnemonic(item->text()).toString().remove(QStringLiteral("Alt+"));
+}
+}  // namespace
+
 TEST_F(StartupTest, MenuHoldsTheSkinsTheSwitchAndAboutUs) {
   QMenuBar *mm = Window->menuBar();
   const QList<QAction *> top = mm->actions();
   ASSERT_EQ(top.size(), 2);
-  EXPECT_EQ(top[0]->text(), "Nastavení");
+  EXPECT_EQ(Shown(top[0]), "Nastavení");
   EXPECT_EQ(top[0]->menu(), Window->Nastaveni);
-  EXPECT_EQ(top[1]->text(), "O nás");
+  EXPECT_EQ(Shown(top[1]), "O nás");
   EXPECT_EQ(top[1], Window->onas);
 
   const QList<QAction *> settings = Window->Nastaveni->actions();
   ASSERT_EQ(settings.size(), 3);
   EXPECT_EQ(settings[0]->menu(), Window->Vzhled);
-  EXPECT_EQ(settings[0]->text(), "Vzhled");
+  EXPECT_EQ(Shown(settings[0]), "Vzhled");
   EXPECT_TRUE(settings[1]->isSeparator());
   EXPECT_EQ(settings[2], Window->Save_as_regedit);
-  EXPECT_EQ(settings[2]->text(), "Ulkládat nastavení do registru");
+  EXPECT_EQ(Shown(settings[2]), "Ukládat nastavení do registru");
   EXPECT_TRUE(settings[2]->isCheckable());
   EXPECT_FALSE(settings[2]->isChecked());
+
+  // Every item has a mnemonic of its own within its menu.
+  EXPECT_EQ(Mnemonic(top[0]) + Mnemonic(top[1]), "NO");
+  EXPECT_EQ(Mnemonic(settings[0]) + Mnemonic(settings[2]), "VU");
 
   const QStringList skins = {"Acryl",  "BluePlastic", "Elegant", "Golden", "Heroes",
                              "LikeOpera", "Steam",    "WLM",     "Wood"};
   const QList<QAction *> items = Window->Vzhled->actions();
   ASSERT_EQ(items.size(), skins.size());
+  QString mnemonics;
+  for (const QAction *item : items)
+    mnemonics += Mnemonic(item);
+  EXPECT_EQ(mnemonics, "ABEGHLSWO");
   for (int i = 0; i < skins.size(); ++i) {
-    EXPECT_EQ(items[i]->text(), skins[i]);
+    EXPECT_EQ(Shown(items[i]), skins[i]);
     EXPECT_EQ(items[i], Window->SkinItems()[std::size_t(i)]);
     EXPECT_TRUE(items[i]->isCheckable());
     // The check marks are set when the menu first opens.

@@ -11,11 +11,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,6 +52,55 @@ double FrameChange(const QImage &before, const QImage &after) {
       ++total;
     }
   return total ? double(changed) / total : 0;
+}
+
+// The contrast ratio of two colours by their relative luminance (1 to 21), as accessibility
+// guidelines measure it; 3 : 1 is what a focus mark needs against what lies next to it.
+double Contrast(const QColor &a, const QColor &b) {
+  const auto luminance = [](const QColor &c) {
+    const auto channel = [](double v) {
+      v /= 255;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The typical colour of a ring `inset` pixels inside the edge of rect (outside for a negative
+// inset): the median of the middle three fifths of its four sides, away from rounded corners.
+QColor RingColour(const QImage &picture, const QRect &rect, int inset) {
+  const QRect ring = rect.adjusted(inset, inset, -inset, -inset);
+  QVector<int> r, g, b;
+  const auto add = [&](int x, int y) {
+    const QColor c = picture.pixelColor(x, y);
+    r << c.red();
+    g << c.green();
+    b << c.blue();
+  };
+  for (int x = ring.left() + ring.width() / 5; x < ring.right() - ring.width() / 5; ++x) {
+    add(x, ring.top());
+    add(x, ring.bottom());
+  }
+  for (int y = ring.top() + ring.height() / 5; y < ring.bottom() - ring.height() / 5; ++y) {
+    add(ring.left(), y);
+    add(ring.right(), y);
+  }
+  for (QVector<int> *channel : {&r, &g, &b})
+    std::sort(channel->begin(), channel->end());
+  return QColor(r[r.size() / 2], g[g.size() / 2], b[b.size() / 2]);
+}
+
+// How clearly the focus mark of `widget` (which has the focus) stands out from what lies around it.
+double MarkContrast(QWidget *widget) {
+  QWidget *window = widget->window();
+  const QImage picture = window->grab().toImage();
+  const qreal ratio = picture.devicePixelRatio();
+  const QRect rect(widget->mapTo(window, QPoint()) * ratio, widget->size() * ratio);
+  // Well inside the mark (2 pixels at scale 1), and 2 pixels outside it, at any scale.
+  return Contrast(RingColour(picture, rect, int(std::floor(ratio))),
+                  RingColour(picture, rect, -int(std::ceil(2 * ratio))));
 }
 
 const QStringList NineSkins = {"WLM",    "Acryl",     "BluePlastic", "Elegant", "Golden",
@@ -157,6 +210,45 @@ TEST_F(UserFeedbackTest, EnterInTheFieldCountPressesGenerovat) {
   EXPECT_TRUE(Messages->Errors.isEmpty());
 }
 
+TEST_F(UserFeedbackTest, EnterOnAFocusedButtonPressesIt) {
+  Tframe_ball &f = Frame(TGame::Keno);
+  TypeCount(f, "2");
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    Window->keno_clearClick();
+    TypeCount(f, "2");
+    f.btn_generate->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.btn_generate, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(Page(TGame::Keno)._sg().RowCount(), 3) << "two fields";
+
+    // Every export button likewise opens its save dialog (cancelled here).
+    for (QPushButton *button : f.ExportButtons()) {
+      const std::size_t calls = Dialog->Calls.size();
+      button->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      EXPECT_EQ(Dialog->Calls.size(), calls + 1) << button->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(UserFeedbackTest, F10AndTheMnemonicsOpenTheMenus) {
+  QTest::keyClick(Window.get(), Qt::Key_F10);
+  EXPECT_TRUE(Window->Nastaveni->isVisible()) << "F10";
+  QTest::keyClick(Window->Nastaveni, Qt::Key_Escape);
+  QTest::keyClick(Window->Nastaveni, Qt::Key_Escape);
+  Window->Nastaveni->hide();
+  Window->menuBar()->setActiveAction(nullptr);
+  EXPECT_FALSE(Window->Nastaveni->isVisible());
+
+  QTest::keyClick(Window.get(), Qt::Key_N, Qt::AltModifier);
+  ASSERT_TRUE(Window->Nastaveni->isVisible()) << "Alt+N";
+  QTest::keyClick(Window->Nastaveni, Qt::Key_V);  // "Vzhled"
+  ASSERT_TRUE(Window->Vzhled->isVisible());
+  QTest::keyClick(Window->Vzhled, Qt::Key_S);  // "Steam"
+  EXPECT_EQ(Window->skin.SkinName(), "Steam");
+  EXPECT_FALSE(Window->Nastaveni->isVisible());
+}
+
 TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
   Tframe_ball &f = Frame(TGame::Keno);
   const QList<QPair<const char *, QWidget *>> stops = {
@@ -180,6 +272,7 @@ TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
       ASSERT_TRUE(widget->hasFocus());
       const QImage after = widget->grab().toImage();
       EXPECT_GE(FrameChange(before, after), 0.6) << "the frame shows the focus";
+      EXPECT_GE(MarkContrast(widget), 3.0) << "the mark stands out from what lies around it";
       EXPECT_EQ(f._sg->viewport()->geometry(), viewportBefore) << "nothing moves";
     }
     // The tab bar: the chosen tab shows the mark.
@@ -193,6 +286,37 @@ TEST_F(UserFeedbackTest, EveryFocusStopShowsAMarkInEverySkin) {
     ASSERT_TRUE(tabs->hasFocus());
     EXPECT_GE(FrameChange(before, tabs->grab(chosen).toImage()), 0.6);
     EXPECT_EQ(tabs->tabRect(tabs->currentIndex()).adjusted(2, 2, -2, -3), chosen) << "nothing moves";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The speed list
+
+TEST_F(UserFeedbackTest, SpeedListShowsAllThreeItemsInEverySkin) {
+  Tframe_ball &f = Frame(TGame::Keno);
+  QComboBox *speed = f.cb_rychlost;
+  for (const QString &skin : NineSkins) {
+    Window->ChooseSkin(skin);
+    for (int chosen = 0; chosen < speed->count(); ++chosen) {
+      SCOPED_TRACE((skin + QStringLiteral(", chosen ") + speed->itemText(chosen)).toStdString());
+      speed->setCurrentIndex(chosen);
+      speed->showPopup();
+      QAbstractItemView *list = speed->view();
+      ASSERT_TRUE(list->isVisible());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+      const QRect shown = list->viewport()->rect();
+      const QFontMetrics metrics(speed->font());
+      for (int item = 0; item < speed->count(); ++item) {
+        const QRect rect = list->visualRect(speed->model()->index(item, 0));
+        EXPECT_TRUE(shown.contains(rect)) << speed->itemText(item).toStdString() << " wholly in sight";
+        EXPECT_GE(rect.height(), metrics.height() + 4) << "room around the text";
+      }
+      // The list drops down below the box, which stays in sight.
+      const QPoint boxBottom = speed->mapToGlobal(QPoint(0, speed->height()));
+      EXPECT_GE(list->window()->geometry().top(), boxBottom.y() - 1);
+      speed->hidePopup();
+    }
   }
 }
 

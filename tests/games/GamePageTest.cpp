@@ -127,6 +127,65 @@ TEST(GamePage, RunOfOneFieldAddsNoRow) {
   EXPECT_FALSE(f.Page.GenerateEnabled());
 }
 
+TEST(GamePage, ARunAfterAnotherWithoutAClearFollowsTheRecordedFields) {
+  // A second run started without the clear (the input reached with Tab, so no click) finds the
+  // last row holding a field: the new fields follow it and every earlier field keeps its values.
+  struct TCase {
+    TGame game;
+    int numbers;  // "Počet čísel" (Keno only)
+    int first;    // fields of the first run
+    int second;   // fields of the second run
+  };
+  const TCase cases[] = {
+      {TGame::Keno, 10, 30, 3},
+      {TGame::Keno, 1, 1, 3},
+      {TGame::Kostky, 6, 100, 2},
+      {TGame::LuckyLines, 8, 2, 1},
+      {TGame::Euromiliony, 7, 1, 1},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(GameInfo(c.game).Id.toStdString() + " " + std::to_string(c.first) + " + " +
+                 std::to_string(c.second));
+    TPageFixture f(c.game);
+    if (c.game == TGame::Keno) f.Page.SetPocetCisel(c.numbers);
+    f.Page.SetPocetPoliText(QString::number(c.first));
+    f.Page.GenerateClick();
+    const TTicketTable &table = f.Page._sg();
+    ASSERT_EQ(table.RowCount(), c.first + 1);
+    std::vector<QStringList> before;
+    for (int row = 0; row <= c.first; ++row) before.push_back(Row(table, row));
+
+    f.Page.SetPocetPoliText(QString::number(c.second));
+    f.Page.GenerateClick();
+
+    const int fields = c.first + c.second;
+    ASSERT_EQ(table.RowCount(), fields + 1) << "no spare row after the last field";
+    for (int row = 0; row <= c.first; ++row)
+      EXPECT_EQ(Row(table, row), before[size_t(row)]) << "row " << row << " unchanged";
+    ExpectFieldLabels(table, fields);
+    for (int row = c.first + 1; row <= fields; ++row)
+      EXPECT_FALSE(table.Cells(c.game == TGame::Kostky ? 7 : c.numbers, row).isEmpty())
+          << "row " << row << " holds a whole field";
+  }
+}
+
+TEST(GamePage, ARunAfterAStoppedOneKeepsTheStoppedFieldsValues) {
+  TPageFixture f(TGame::Sportka);
+  f.Page.SetPocetPoliText("2");
+  f.Host.OnPause = [&](int n) {
+    if (n == 3) f.Page.Stop();  // three numbers of field 1 drawn
+  };
+  f.Page.GenerateClick();
+  const TTicketTable &table = f.Page._sg();
+  const QStringList stopped = Row(table, 1);
+  ASSERT_EQ(table.RowCount(), 2);
+  f.Host.OnPause = nullptr;
+  f.Page.GenerateClick();  // the one field left
+  ASSERT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(Row(table, 1), stopped);
+  ExpectFieldLabels(table, 2);
+}
+
 TEST(GamePage, TypedFieldCountEnablesGenerovat) {
   struct TCase {
     QString text;

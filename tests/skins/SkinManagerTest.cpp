@@ -80,7 +80,7 @@ struct TMockWindow {
       item->setChecked(name == "WLM");
     }
     settings->addSeparator();
-    settings->addAction(QString::fromUtf8("Ulkládat nastavení do registru"))->setCheckable(true);
+    settings->addAction(QString::fromUtf8("Ukládat nastavení do registru"))->setCheckable(true);
 
     auto *tabs = new QTabWidget;
     tabs->setObjectName("pc");

@@ -5,8 +5,10 @@
 //
 // The picture holds the Keno page after a run of 15 fields with ten numbers (the table scrolled to
 // its last row under the fixed caption row, "Generovat" disabled, the table holding the focus),
-// the selection band, an export button and an enabled "Generovat" each with the focus, the About
-// box with its link as it is and while hovered, and the link's tooltip. --scale sets the scale
+// the selection band, an export button and an enabled "Generovat" each with the focus, the speed
+// list dropped down with "rychlé" chosen, the menus "Nastavení" and "Vzhled" as F10 opens them, the
+// About box as it opens, with the focus on its link and with the link hovered, and the link's
+// tooltip. --scale sets the scale
 // factor (QT_SCALE_FACTOR), so the bold faces and focus marks can be seen at 1.5 or 2 as well.
 // Nothing waits, asks or opens anything; it needs no screen (QT_QPA_PLATFORM=offscreen is set when
 // nothing else is).
@@ -28,7 +30,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEnterEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -64,12 +69,39 @@ void Settle() {
     QApplication::processEvents();
 }
 
+// A picture of the widget as its window shows it (with what lies behind a transparent panel).
+QPixmap InWindow(QWidget *shown) {
+  QWidget *window = shown->window();
+  return window->grab(QRect(shown->mapTo(window, QPoint()), shown->size()));
+}
+
 // A picture of the widget with the focus on `focus` (which must be inside it).
 QPixmap WithFocus(QWidget *shown, QWidget *focus) {
   focus->setFocus(Qt::TabFocusReason);
   Settle();
-  return shown->grab();
+  return InWindow(shown);
 }
+
+// Two pictures in one, side by side or one below the other, on grey.
+QPixmap Join(const QPixmap &first, const QPixmap &second, bool beside) {
+  const qreal ratio = first.devicePixelRatio();
+  const QSize a = first.size(), b = second.size();
+  const int gap = int(6 * ratio);
+  QPixmap joined(beside ? QSize(a.width() + gap + b.width(), qMax(a.height(), b.height()))
+                        : QSize(qMax(a.width(), b.width()), a.height() + b.height()));
+  joined.fill(QColor(128, 128, 128));
+  QPainter painter(&joined);
+  QPixmap p = first, q = second;
+  p.setDevicePixelRatio(1);
+  q.setDevicePixelRatio(1);
+  painter.drawPixmap(0, 0, p);
+  painter.drawPixmap(beside ? a.width() + gap : 0, beside ? 0 : a.height(), q);
+  painter.end();
+  joined.setDevicePixelRatio(ratio);
+  return joined;
+}
+QPixmap Beside(const QPixmap &left, const QPixmap &right) { return Join(left, right, true); }
+QPixmap Below(const QPixmap &top, const QPixmap &bottom) { return Join(top, bottom, false); }
 
 // The sheet: pictures in columns, each with a thin frame, on grey.
 class TSheet {
@@ -143,11 +175,32 @@ void SavePreview(const QString &skin, const QString &folder, qreal scale) {
   emit keno->keno_pocet_poli->textEditedByUser(QStringLiteral("5"));
   const QPixmap generate = WithFocus(keno->pn_btn, keno->btn_generate);
   keno->keno_pocet_poli->setFocus();
-  const QPixmap generateEnabled = keno->pn_btn->grab();
+  const QPixmap generateEnabled = InWindow(keno->pn_btn);
+
+  // The speed list open with "rychlé" chosen: the box and the list dropped down below it.
+  keno->cb_rychlost->setCurrentIndex(2);
+  keno->cb_rychlost->setFocus(Qt::TabFocusReason);
+  keno->cb_rychlost->showPopup();
+  Settle();
+  const QPixmap speedList = Below(keno->cb_rychlost->grab(), keno->cb_rychlost->view()->window()->grab());
+  keno->cb_rychlost->hidePopup();
+
+  // The menu "Nastavení" as F10 opens it, with its mnemonics, and "Vzhled" beside it.
+  window.menuBar()->setActiveAction(window.Nastaveni->menuAction());
+  Settle();
+  window.Nastaveni->setActiveAction(window.Vzhled->menuAction());
+  window.Vzhled->popup(window.Nastaveni->mapToGlobal(QPoint(window.Nastaveni->width(), 0)));
+  Settle();
+  const QPixmap menus = Beside(window.Nastaveni->grab(), window.Vzhled->grab());
+  window.Vzhled->hide();
+  window.Nastaveni->hide();
+  window.menuBar()->setActiveAction(nullptr);
 
   about.ShowModal();
   Settle();
   const QPixmap aboutBox = about.grab();
+  const QPixmap aboutLinkFocus = WithFocus(&about, about.WebLabel);
+  about.OKButton->setFocus(Qt::TabFocusReason);
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(about.WebLabel, &enter);
   Settle();
@@ -164,8 +217,8 @@ void SavePreview(const QString &skin, const QString &folder, qreal scale) {
 
   TSheet sheet;
   sheet.Column({page});
-  sheet.Column({band, speed, exportButton, generate, generateEnabled});
-  QList<QPixmap> aboutColumn = {aboutBox, aboutHovered};
+  sheet.Column({band, speed, exportButton, generate, generateEnabled, Beside(speedList, menus)});
+  QList<QPixmap> aboutColumn = {aboutBox, aboutLinkFocus, aboutHovered};
   if (!tooltip.isNull())
     aboutColumn << tooltip;
   sheet.Column(aboutColumn);
