@@ -147,7 +147,9 @@ QString SystemErrorReason(int systemError) {
   return QString::fromUtf8(reason);
 }
 
-QString SaveErrorText(const EExportError &error, const QString &fileName) {
+namespace {
+
+QString SaveFailureText(const EExportError &error, const QString &fileName) {
   const QString named = error.FileName().isEmpty() ? fileName : error.FileName();
   const QString reason = SystemErrorReason(error.SystemError());
   if (named.isEmpty() && error.Step() != TFileStep::None)
@@ -179,6 +181,16 @@ QString SaveErrorText(const EExportError &error, const QString &fileName) {
   qWarning("Export failed: %s", error.what());
   return fileName.isEmpty() ? QStringLiteral("Tabulku se nepodařilo uložit.")
                             : QStringLiteral("Soubor %1 se nepodařilo uložit.").arg(file);
+}
+
+}  // namespace
+
+QString SaveErrorText(const EExportError &error, const QString &fileName) {
+  const QString text = SaveFailureText(error, fileName);
+  // A file written in place whose old content could not be put back: where that content is now.
+  if (!error.KeptCopy().isEmpty())
+    return text + QStringLiteral(" Jeho předchozí obsah je uložen v souboru %1.").arg(Quoted(error.KeptCopy()));
+  return text;
 }
 
 QString SaveOutOfMemoryText(const QString &fileName) {

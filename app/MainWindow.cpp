@@ -46,7 +46,7 @@ Tfrm_main::Tfrm_main(TMainWindowServices services, QWidget *parent)
   if (!FServices.MessageBox)
     FServices.MessageBox = std::make_shared<TQtMessageBox>(this);
   if (!FServices.Settings)
-    FServices.Settings = std::make_shared<TAppRegistryStorage>();
+    FServices.Settings = std::make_shared<TAppRegistryStorage>(FServices.MessageBox);
 
   setObjectName(QStringLiteral("frm_main"));
   setWindowTitle(QStringLiteral("VORNA - generátor čísel - verze Dororede"));

@@ -92,6 +92,16 @@ TEST(SaveErrorText, TheSentenceSaysWhichStepFailed) {
             "Soubor „/home/hráč/tikety/keno.ods“ nelze uložit, protože není dost paměti.");
 }
 
+TEST(SaveErrorText, APreviousContentKeptAsideIsNamed) {
+  // Writing in place failed and the old bytes could not be put back either: the user must learn
+  // where they are.
+  EExportError error = FileError(TFileStep::Write, EIO);
+  error.SetKeptCopy(QStringLiteral("/home/hráč/tikety/keno.ods.Xa81Qz"));
+  EXPECT_EQ(SaveErrorText(error, File),
+            "Soubor „/home/hráč/tikety/keno.ods“ nelze uložit, protože disk ohlásil chybu čtení nebo "
+            "zápisu. Jeho předchozí obsah je uložen v souboru „/home/hráč/tikety/keno.ods.Xa81Qz“.");
+}
+
 TEST(SaveErrorText, TheFileIsTheOneTheErrorNamesOrElseTheOneSaved) {
   const EExportError named = FileError(TFileStep::Write, ENOSPC, QStringLiteral("/data/jiný.ods"));
   EXPECT_TRUE(SaveErrorText(named, File).contains("„/data/jiný.ods“"));
