@@ -14,6 +14,9 @@ QString BuiltInText(int id) {
     return QStringLiteral("Export is aborted. The number of lines in the Excel sheet cannot exceed 65536.");
   case STooManyColumns:
     return QStringLiteral("Export is aborted. The number of columns in the Excel sheet cannot exceed 256.");
+  case STextTooLong:
+    return QStringLiteral("Export is aborted. The text in row %s, column %s is %s characters long; an Excel "
+                          "cell holds at most 32767 characters.");
   }
   return QString();
 }
