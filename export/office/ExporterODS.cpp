@@ -66,7 +66,7 @@ void TExporterODS::WriteTextRow(const char *style, const QStringList &lines) {
   FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
   FODSFile.WriteSpecificNode(ndTableCell, TXMLText(), {{"table:style-name", style}, {"office:value-type", "string"}});
   for (const QString &line : lines)
-    FODSFile.WriteSpecificNode(ndParagraph, ODFText(line));
+    FODSFile.WriteSpecificNode(ndParagraph, ODSCellText(line));
   FODSFile.WriteSpecificNode(ndTableCellEnd);
   FODSFile.WriteSpecificNode(ndTableRowEnd);
 }
@@ -83,7 +83,7 @@ void TExporterODS::WriteCaptions() {
   static const QByteArray string = QByteArrayLiteral("string");
   FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
   for (int i = 0; i < Columns().Count(); ++i)
-    WriteCell("table:style-name", captionRow, "office:value-type", string, ODFText(ColumnCaption(i)));
+    WriteCell("table:style-name", captionRow, "office:value-type", string, ODSCellText(ColumnCaption(i)));
   if (Columns().Count() == 0)
     WriteCell("table:style-name", captionRow, "office:value-type", string, QByteArray());
   FODSFile.WriteSpecificNode(ndTableRowEnd);
@@ -111,7 +111,7 @@ void TExporterODS::WriteRecord() {
     const QString value = GetExportedValue(row[i]);
     Formats().RestoreSeparators();
     FCellText.truncate(0);
-    AppendODFText(FCellText, value);
+    AppendODSCellText(FCellText, value);
     const QByteArray &style = DataCellStyle(i);
     // WriteCell("office:value-type", string, "table:style-name", style, text), copied.
     FCellTemplates.Write(FODSFile, style, QByteArray(), FCellText, [this, &style](const QByteArray &text) {

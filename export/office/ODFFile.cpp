@@ -137,6 +137,7 @@ inline char *PutReplacement(char *p) { return Put(p, "\xEF\xBF\xBD", 3); }
 enum TEscapeMode {
   emAttribute,  // an attribute value: spaces kept, tab, line feed and carriage return as references
   emODFText,    // the content of a text:p: runs of spaces, tabs and line breaks as ODF elements
+  emODSText,    // as emODFText, but a line end ends the paragraph and starts the next
   emDocxText,   // the content of a w:t kept with xml:space="preserve": tabs and breaks end the w:t
 };
 
@@ -184,7 +185,7 @@ void AppendEscaped(QByteArray &out, QStringView S, TEscapeMode mode) {
       case u'<': p = Put(p, "&lt;", 4); break;
       case u'"': p = Put(p, "&quot;", 6); break;
       case u' ':
-        if (mode == emODFText) {
+        if (mode == emODFText || mode == emODSText) {
           qsizetype run = 1;
           while (i + run < n && S[i + run].unicode() == u' ')
             ++run;
@@ -198,7 +199,7 @@ void AppendEscaped(QByteArray &out, QStringView S, TEscapeMode mode) {
       case u'\t':
         if (mode == emAttribute)
           p = Put(p, "&#9;", 4);
-        else if (mode == emODFText)
+        else if (mode == emODFText || mode == emODSText)
           p = Put(p, "<text:tab/>", 11);
         else
           p = Put(p, "</w:t><w:tab/><w:t xml:space=\"preserve\">", 40);
@@ -214,6 +215,8 @@ void AppendEscaped(QByteArray &out, QStringView S, TEscapeMode mode) {
           ++i;
         if (mode == emODFText)
           p = Put(p, "<text:line-break/>", 18);
+        else if (mode == emODSText)
+          p = Put(p, "</text:p><text:p>", 17);
         else
           p = Put(p, "</w:t><w:br/><w:t xml:space=\"preserve\">", 39);
         break;
@@ -255,6 +258,14 @@ void AppendODFText(QByteArray &out, QStringView S) { AppendEscaped(out, S, emODF
 QByteArray ODFText(QStringView S) {
   QByteArray out;
   AppendEscaped(out, S, emODFText);
+  return out;
+}
+
+void AppendODSCellText(QByteArray &out, QStringView S) { AppendEscaped(out, S, emODSText); }
+
+QByteArray ODSCellText(QStringView S) {
+  QByteArray out;
+  AppendEscaped(out, S, emODSText);
   return out;
 }
 

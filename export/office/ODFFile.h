@@ -172,6 +172,11 @@ private:
 // carry (control characters, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
 QByteArray ODFText(QStringView S);
 void AppendODFText(QByteArray &out, QStringView S);
+// Text of a spreadsheet cell, the content of its text:p: as ODFText, but every line end ends the
+// paragraph and starts the next ("</text:p><text:p>"), the lines of a cell as spreadsheets write
+// and read them.
+QByteArray ODSCellText(QStringView S);
+void AppendODSCellText(QByteArray &out, QStringView S);
 // Text as the content of a Word text run's w:t marked xml:space="preserve": escaped as ODFText but
 // with spaces kept as they are, a tab as "</w:t><w:tab/><w:t xml:space="preserve">" and a line end
 // as the same around <w:br/>.

@@ -390,6 +390,9 @@ TEST(OfficeTextEscaping, SpacesTabsAndLineEndsAreKept) {
   for (const TCase &c : cases) {
     EXPECT_EQ(ODFText(c.Text), c.ODF) << c.Text.toStdString();
     EXPECT_EQ(DocxText(c.Text), c.Docx) << c.Text.toStdString();
+    // A spreadsheet cell holds one paragraph per line.
+    EXPECT_EQ(ODSCellText(c.Text), QByteArray(c.ODF).replace("<text:line-break/>", "</text:p><text:p>"))
+        << c.Text.toStdString();
   }
   // An attribute value keeps its spaces and carries white space as references.
   EXPECT_EQ(ODFAttribute(QStringLiteral(" a\tb\r\n ")), " a&#9;b&#13;&#10; ");
