@@ -87,9 +87,12 @@ int HeadlessXlsTextWidth(const QString &text, const TxlsFont &font) {
 
 namespace {
 
-// A character as literal text of a format code: a space stands as it is, anything else escaped.
+// A character as literal text of a format code: the characters a spreadsheet shows as they stand
+// ("$", "-", "+", "/", "(", ")", ":", "!", "^", "&", "'", "~", "{", "}", "<", ">", "=" and the
+// space), anything else escaped with a backslash.
 void AppendLiteral(QString &code, QChar c) {
-  if (c != QLatin1Char(' '))
+  static const QString plain = QStringLiteral("$-+/():!^&'~{}<>= ");
+  if (!plain.contains(c))
     code += QLatin1Char('\\');
   code += c;
 }

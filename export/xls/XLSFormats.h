@@ -207,7 +207,9 @@ int HeadlessXlsTextWidth(const QString &text, const TxlsFont &font);
 // - date and time patterns: minutes "n"/"nn" become "m"/"mm"; "/" and ":", which the engine prints
 //   as the date and the time separator, become those separators as literal characters; "ampm"
 //   becomes "AM/PM", "z" milliseconds "0" after the seconds' point; every other character the
-//   engine prints as it stands is escaped with a backslash (quoted text stays quoted);
+//   engine prints as it stands is literal text: escaped with a backslash unless it is one a
+//   spreadsheet shows as it stands ("-", "/", ":", the space and a few more); quoted text stays
+//   quoted;
 // - number patterns (a "0" or "#" outside quoted text): "0", "#", the decimal point, grouping commas
 //   and section semicolons stay, other characters are escaped as literal text;
 // - "General" and an empty pattern are returned as they are.

@@ -58,9 +58,10 @@ def ssconvert_csv(path, out):
     """Gnumeric's ssconvert reading path into the CSV file out; returns what it wrote on standard error
     (nothing, for a file it reads without complaint)."""
     ssconvert = need("ssconvert", "gnumeric")
-    # Every field quoted: the plain CSV exporter leaves a field with a lone CR unquoted.
+    # Every field quoted (the plain CSV exporter leaves a field with a lone CR unquoted), and shown as
+    # its number format shows it.
     result = subprocess.run([ssconvert, "--export-type=Gnumeric_stf:stf_assistant",
-                             "--export-options=separator=, quoting-mode=always eol=unix", path, out],
+                             "--export-options=separator=, quoting-mode=always eol=unix format=preserve", path, out],
                             capture_output=True, timeout=300, env=dict(os.environ, HOME=os.path.dirname(out)))
     messages = result.stderr.decode("utf-8", "replace")
     if result.returncode != 0 and not messages:
