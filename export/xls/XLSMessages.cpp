@@ -27,15 +27,5 @@ QString XLSMessage(int id, const QStringList &args) {
   QString pattern = TExportLocale::Instance().LoadStr(id);
   if (pattern.isEmpty())
     pattern = BuiltInText(id);
-  // Filled in by hand so that a "%" inside an argument stays as it is.
-  QString result;
-  int from = 0;
-  for (const QString &arg : args) {
-    const int at = pattern.indexOf(QLatin1String("%s"), from);
-    if (at < 0)
-      break;
-    result += pattern.mid(from, at - from) + arg;
-    from = at + 2;
-  }
-  return result + pattern.mid(from);
+  return TExportLocale::FillArgs(pattern, args);
 }

@@ -605,6 +605,9 @@ TEST_F(ExporterXLSTest, CellTextLimitFailsWithItsMessageAndLeavesTheOldFile) {
   };
   ExpectFails([&] { ExportLikeTheWindow(caption, QStringLiteral("Keno"), File("new.xls")); },
               QStringLiteral("Text v řádku 0, sloupci 0 má 32768 znaků."));
+  // The message table fills several values in order (a "%" inside a value stays as it is).
+  EXPECT_EQ(TExportLocale::Instance().Format(STextTooLong, {"1", "2%s", "3"}),
+            QStringLiteral("Text v řádku 1, sloupci 2%s má 3 znaků."));
   TExportLocale::Instance().OnLocalize = nullptr;
   EXPECT_EQ(FilesIn(Dir.path()), (QStringList{"fits.xls", "over.xls"}));
 }
