@@ -57,6 +57,22 @@ QString TExportLocale::Format(int Id, const QString &Arg) const {
   return result;
 }
 
+QString TExportLocale::Format(int Id, const QStringList &Args) const { return FillArgs(LoadStr(Id), Args); }
+
+QString TExportLocale::FillArgs(const QString &pattern, const QStringList &Args) {
+  // Filled in by hand so that a "%" inside an argument stays as it is.
+  QString result;
+  int from = 0;
+  for (const QString &arg : Args) {
+    const int at = pattern.indexOf(QLatin1String("%s"), from);
+    if (at < 0)
+      break;
+    result += pattern.mid(from, at - from) + arg;
+    from = at + 2;
+  }
+  return result + pattern.mid(from);
+}
+
 void RaiseExportError(int Id, const QString &Arg) {
   throw EExportError(TExportLocale::Instance().Format(Id, Arg));
 }

@@ -2,6 +2,7 @@
 // The numbered message table of the export engine.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum TExportMessage {
@@ -23,6 +24,11 @@ public:
   QString LoadStr(int Id) const;
   // LoadStr with every "%s" replaced by Arg, in order.
   QString Format(int Id, const QString &Arg) const;
+  // LoadStr with its "%s" replaced by Args, the first by the first and so on; a "%s" beyond the
+  // last argument is left as it is.
+  QString Format(int Id, const QStringList &Args) const;
+  // pattern with its "%s" replaced by Args in order, as Format does.
+  static QString FillArgs(const QString &pattern, const QStringList &Args);
 };
 
 // Shorthand used throughout the engine: raise message Id with its %s filled in.

@@ -44,9 +44,23 @@ constexpr const char *RelOfficeDocument =
 constexpr const char *RelWebSettings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/webSettings";
 constexpr const char *RelSettings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 constexpr const char *RelFontTable = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable";
+constexpr const char *RelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 
-constexpr const char *CellWidth = "2392";
 constexpr const char *RowRsid = "003E55F7";
+// The language of the text, so that spell checkers take it as Czech.
+constexpr const char *Language = "cs-CZ";
+
+// The A4 page of the section, in twips, and its margins (top, right, bottom, left).
+struct TPageLayout {
+  const char *Width, *Height, *Top, *Right, *Bottom, *Left;
+  int TextWidth;  // the page's width less its left and right margins
+};
+constexpr TPageLayout PortraitPage = {"11906", "16838", "1134", "850", "1134", "1701", 11906 - 850 - 1701};
+constexpr TPageLayout LandscapePage = {"16838", "11906", "1701", "1134", "850", "1134", 16838 - 1134 - 1134};
+
+const TPageLayout &PageLayout(TExportPageOrientation orientation) {
+  return orientation == poLandscape ? LandscapePage : PortraitPage;
+}
 
 const char *const Folders[] = {"_rels", "docProps", "word", "word/_rels", "word/theme"};
 
@@ -70,7 +84,25 @@ struct TColorHex {
 }  // namespace
 
 TDocxFileMaker::TDocxFileMaker(TExporter *AOwner, const QString &ExportFile, TBaseArchiveClass &zipper)
-    : FOwner(AOwner), FZipper(zipper), FExportFileName(ExportFile) {}
+    : FOwner(AOwner), FZipper(zipper), FExportFileName(ExportFile) {
+  SetPageOrientation(poPortrait);
+}
+
+void TDocxFileMaker::SetPageOrientation(TExportPageOrientation value) {
+  FPageOrientation = value;
+  UpdateColumnWidth();
+}
+
+void TDocxFileMaker::SetColumnsCount(int value) {
+  FColumnsCount = value;
+  UpdateColumnWidth();
+}
+
+// The columns share the text width of the page, so that the table is printed whole.
+void TDocxFileMaker::UpdateColumnWidth() {
+  const int width = PageLayout(FPageOrientation).TextWidth;
+  FCellWidth = QByteArray::number(FColumnsCount > 0 ? width / FColumnsCount : width);
+}
 
 TDocxFileMaker::~TDocxFileMaker() = default;
 
@@ -116,6 +148,7 @@ void TDocxFileMaker::FillCommonData() {
   WritePart(QStringLiteral("word/_rels/document.xml.rels"), [this](TXMLWriter &w) { WriteDocumentRelationships(w); });
   WritePart(QStringLiteral("word/fontTable.xml"), [this](TXMLWriter &w) { WriteFontTable(w); });
   WritePart(QStringLiteral("word/settings.xml"), [this](TXMLWriter &w) { WriteSettings(w); });
+  WritePart(QStringLiteral("word/styles.xml"), [this](TXMLWriter &w) { WriteStyles(w); });
   WritePart(QStringLiteral("word/webSettings.xml"), [this](TXMLWriter &w) { WriteWebSettings(w); });
   WritePart(QStringLiteral("[Content_Types].xml"), [this](TXMLWriter &w) { WriteContentTypes(w); });
 }
@@ -169,6 +202,28 @@ void TDocxFileMaker::WriteDocumentRelationships(TXMLWriter &w) {
   w.CreateFullNode("Relationship", {"Id", "Type", "Target"}, {"rId3", RelWebSettings, "webSettings.xml"});
   w.CreateFullNode("Relationship", {"Id", "Type", "Target"}, {"rId2", RelSettings, "settings.xml"});
   w.CreateFullNode("Relationship", {"Id", "Type", "Target"}, {"rId4", RelFontTable, "fontTable.xml"});
+  w.CreateFullNode("Relationship", {"Id", "Type", "Target"}, {"rId1", RelStyles, "styles.xml"});
+  w.EndNode(true);
+}
+
+// The styles the document names: the table style "TableGrid", which adds no formatting of its own,
+// and the document's defaults, the font and size the cells leave unsaid (Calibri, 11 points) and
+// the language.
+void TDocxFileMaker::WriteStyles(TXMLWriter &w) {
+  w.BeginNode("w:styles", {"xmlns:w"}, {NsWordMain});
+  w.BeginNode("w:docDefaults");
+  w.BeginNode("w:rPrDefault");
+  w.BeginNode("w:rPr");
+  w.CreateFullNode("w:rFonts", {"w:ascii", "w:hAnsi", "w:cs"}, {"Calibri", "Calibri", "Calibri"});
+  w.CreateFullNode("w:sz", {"w:val"}, {"22"});
+  w.CreateFullNode("w:szCs", {"w:val"}, {"22"});
+  w.CreateFullNode("w:lang", {"w:val"}, {Language});
+  w.EndNode(true);
+  w.EndNode(true);
+  w.EndNode(true);
+  w.BeginNode("w:style", {"w:type", "w:styleId"}, {"table", "TableGrid"});
+  w.CreateFullNode("w:name", {"w:val"}, {"Table Grid"});
+  w.EndNode(true);
   w.EndNode(true);
 }
 
@@ -237,6 +292,7 @@ void TDocxFileMaker::WriteContentTypes(TXMLWriter &w) {
       {"/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"},
       {"/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml"},
       {"/word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"},
+      {"/word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"},
       {"/word/fontTable.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml"},
       {"/word/webSettings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.webSettings+xml"},
       {"/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml"},
@@ -278,12 +334,20 @@ void TDocxFileMaker::SetIsColumnsSectionReady(bool value) {
   TXMLWriter &w = *FExportWriter;
   w.BeginNode("w:tblGrid");
   for (int i = 0; i < FColumnsCount; ++i)
-    w.CreateFullNode("w:gridCol", {"w:w"}, {CellWidth});
+    w.CreateFullNode("w:gridCol", {"w:w"}, {FCellWidth});
   w.EndNode(false);
   FIsColumnsSectionReady = true;
 }
 
-void TDocxFileMaker::BeginRow() { FExportWriter->BeginNode("w:tr", {"w:rsidR", "w:rsidTr"}, {RowRsid, RowRsid}); }
+void TDocxFileMaker::BeginRow(bool repeated) {
+  TXMLWriter &w = *FExportWriter;
+  w.BeginNode("w:tr", {"w:rsidR", "w:rsidTr"}, {RowRsid, RowRsid});
+  if (repeated) {  // printed again at the top of every page
+    w.BeginNode("w:trPr");
+    w.CreateFullNode("w:tblHeader", "");
+    w.EndNode(false);
+  }
+}
 
 // The bytes of one cell for a style and border, rendered once by WriteCell and then copied for every
 // cell that looks the same.
@@ -353,7 +417,7 @@ void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDoc
                                const TDocxBorder *border) {
   w.BeginNode("w:tc");
   w.BeginNode("w:tcPr");
-  w.CreateFullNode("w:tcW", {"w:w", "w:type"}, {CellWidth, "dxa"});
+  w.CreateFullNode("w:tcW", {"w:w", "w:type"}, {FCellWidth, "dxa"});
   if (border) {
     if (FBorderWord.isNull() || FBorderWordStyle != border->Style) {
       FBorderWord = DocxBorderWord(border->Style).toUtf8();
@@ -380,7 +444,7 @@ void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDoc
   case caJustify: w.CreateFullNode("w:jc", {"w:val"}, {"both"}); break;
   }
   w.BeginNode("w:rPr");
-  w.CreateFullNode("w:lang", {"w:val"}, {"en-US"});
+  w.CreateFullNode("w:lang", {"w:val"}, {Language});
   w.EndNode(false);
   w.EndNode(false);
 
@@ -408,9 +472,10 @@ void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDoc
     w.CreateFullNode("w:strike", "");
   if (style.UseHighlight && style.HighlightColor != hcNone)
     w.CreateFullNode("w:highlight", {"w:val"}, {DocxHighlight(style.HighlightColor)});
-  w.CreateFullNode("w:lang", {"w:val"}, {"en-US"});
+  w.CreateFullNode("w:lang", {"w:val"}, {Language});
   w.EndNode(false);
-  w.CreateFullNode("w:t", text);
+  // The text keeps its spaces; its tabs and line ends close the w:t around <w:tab/> and <w:br/>.
+  w.CreateFullNode("w:t", {"xml:space"}, {"preserve"}, text);
   w.EndNode(false);
   w.EndNode(false);
   w.EndNode(false);
@@ -419,9 +484,9 @@ void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDoc
 void TDocxFileMaker::AddCaptionRow(int counter, const TExportColumns &columns, const TDocxBorder *border,
                                    const TDocxCellStyle &style) {
   Q_UNUSED(counter);
-  BeginRow();
+  BeginRow(true);
   for (int i = 0; i < columns.Count(); ++i)
-    AddCell(ODFText(columns[i].Caption), style, border);
+    AddCell(DocxText(columns[i].Caption), style, border);
   FExportWriter->EndNode(false);
 }
 
@@ -437,7 +502,7 @@ void TDocxFileMaker::AddDataRow(int counter, const QVector<QByteArray> &values, 
 void TDocxFileMaker::AddTextRow(int counter, const QString &text, const TDocxCellStyle &style) {
   Q_UNUSED(counter);
   BeginRow();
-  AddCell(ODFText(text), style, nullptr);
+  AddCell(DocxText(text), style, nullptr);
   FExportWriter->EndNode(false);
 }
 
@@ -446,15 +511,13 @@ void TDocxFileMaker::FinishExport(TExportPageOrientation APageOrientation) {
   w.EndNode(false);  // w:tbl
   w.CreateFullNode("w:p", "");
   w.BeginNode("w:sectPr", {"w:rsidR", "w:rsidSect"}, {"00584319", "00584319"});
-  if (APageOrientation == poLandscape) {
-    w.CreateFullNode("w:pgSz", {"w:w", "w:h", "w:orient"}, {"16838", "11906", "landscape"});
-    w.CreateFullNode("w:pgMar", {"w:top", "w:right", "w:bottom", "w:left", "w:header", "w:footer", "w:gutter"},
-                     {"1701", "1134", "850", "1134", "708", "708", "0"});
-  } else {
-    w.CreateFullNode("w:pgSz", {"w:w", "w:h"}, {"11906", "16838"});
-    w.CreateFullNode("w:pgMar", {"w:top", "w:right", "w:bottom", "w:left", "w:header", "w:footer", "w:gutter"},
-                     {"1134", "850", "1134", "1701", "708", "708", "0"});
-  }
+  const TPageLayout &page = PageLayout(APageOrientation);
+  if (APageOrientation == poLandscape)
+    w.CreateFullNode("w:pgSz", {"w:w", "w:h", "w:orient"}, {page.Width, page.Height, "landscape"});
+  else
+    w.CreateFullNode("w:pgSz", {"w:w", "w:h"}, {page.Width, page.Height});
+  w.CreateFullNode("w:pgMar", {"w:top", "w:right", "w:bottom", "w:left", "w:header", "w:footer", "w:gutter"},
+                   {page.Top, page.Right, page.Bottom, page.Left, "708", "708", "0"});
   w.CreateFullNode("w:cols", {"w:space"}, {"708"});
   w.CreateFullNode("w:docGrid", {"w:linePitch"}, {"360"});
   w.EndNode(false);  // w:sectPr

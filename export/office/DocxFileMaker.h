@@ -28,14 +28,19 @@ public:
 
   QString ExportFileName() const { return FExportFileName; }
   int ColumnsCount() const { return FColumnsCount; }
-  void SetColumnsCount(int value) { FColumnsCount = value; }
+  void SetColumnsCount(int value);
+  // The page the document declares; the columns share its text width.
+  TExportPageOrientation PageOrientation() const { return FPageOrientation; }
+  void SetPageOrientation(TExportPageOrientation value);
+  // The width of every column in twips.
+  const QByteArray &CellWidth() const { return FCellWidth; }
   const QStringList &Header() const { return FHeader; }
   const QStringList &Footer() const { return FFooter; }
 
   // A fresh scratch folder with "_rels", "docProps", "word", "word/_rels" and "word/theme".
   void CreateFolders();
   bool FoldersExist() const;
-  // The seven fixed parts.
+  // The fixed parts.
   void FillCommonData();
   // Opens word/document.xml and writes it up to the table properties.
   void PrepareExport();
@@ -58,7 +63,9 @@ public:
 private:
   QString TempFile(const QString &name) const;
   void WritePart(const QString &name, const std::function<void(XMLWriter::TXMLWriter &)> &write);
-  void BeginRow();
+  // repeated marks the row to be printed again at the top of every page (the caption row).
+  void BeginRow(bool repeated = false);
+  void UpdateColumnWidth();
   // One table cell: AddCell copies the bytes WriteCell gave the last cell of the same look.
   struct TCellTemplate;
   const TCellTemplate &CellTemplate(const TDocxCellStyle &style, const TDocxBorder *border);
@@ -70,6 +77,7 @@ private:
   void WriteDocumentRelationships(XMLWriter::TXMLWriter &w);
   void WriteFontTable(XMLWriter::TXMLWriter &w);
   void WriteSettings(XMLWriter::TXMLWriter &w);
+  void WriteStyles(XMLWriter::TXMLWriter &w);
   void WriteWebSettings(XMLWriter::TXMLWriter &w);
   void WriteContentTypes(XMLWriter::TXMLWriter &w);
 
@@ -82,6 +90,8 @@ private:
   QStringList FHeader;
   QStringList FFooter;
   int FColumnsCount = 0;
+  TExportPageOrientation FPageOrientation = poPortrait;
+  QByteArray FCellWidth;
   bool FIsColumnsSectionReady = false;
   // DocxBorderWord of the border style the cells had last, as bytes.
   QByteArray FBorderWord;

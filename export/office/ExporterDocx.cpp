@@ -33,6 +33,7 @@ void TExporterDocx::StartExport() {
   FCounter = 0;
   FRowCounter = 0;
   FDocxFile = std::make_unique<TDocxFileMaker>(this, FileName(), FPackage);
+  FDocxFile->SetPageOrientation(FDocxOptions.PageOrientation);
   FDocxFile->SetColumnsCount(ExportRow().Count());
   FDocxFile->CreateFolders();
   // A package that cannot be laid out is an error, never an export that silently writes nothing.
@@ -69,20 +70,20 @@ void TExporterDocx::WriteRecord() {
   if (strips.isEmpty() || FDocxOptions.StripStyleType == TMSStripStyleType::ssNone) {
     for (int i = 0; i < row.Count(); ++i) {
       Formats().ApplyParams();
-      values[i] = ODFText(GetExportedValue(row[i]));
+      values[i] = DocxText(GetExportedValue(row[i]));
       Formats().RestoreSeparators();
     }
     FDocxFile->AddDataRow(FCounter, values, CellBorder(),
                           [this](int) -> const TDocxCellStyle & { return FDocxOptions.DataStyle; });
   } else if (FDocxOptions.StripStyleType == TMSStripStyleType::ssRow) {
     for (int i = 0; i < row.Count(); ++i)
-      values[i] = ODFText(GetExportedValue(row[i]));
+      values[i] = DocxText(GetExportedValue(row[i]));
     const TDocxCellStyle &style = strips[FRowCounter % strips.size()].Options;
     FDocxFile->AddDataRow(FCounter, values, CellBorder(), [&style](int) -> const TDocxCellStyle & { return style; });
   } else {
     for (int i = 0; i < row.Count(); ++i) {
       Formats().ApplyParams();
-      values[i] = ODFText(GetExportedValue(row[i]));
+      values[i] = DocxText(GetExportedValue(row[i]));
       Formats().RestoreSeparators();
     }
     FDocxFile->AddDataRow(FCounter, values, CellBorder(), [&strips](int i) -> const TDocxCellStyle & {

@@ -53,7 +53,9 @@ void TExporterODS::StartExport() {
   FODSFile.CheckStatus();
   FODSFile.WriteSpecificNode(ndTable, TXMLText(),
                              {{"table:name", ODFAttribute(FTableName)}, {"table:style-name", "DefaultTableStyle"}});
-  for (int i = 0; i < Columns().Count(); ++i)
+  // A table has at least one column and a row at least one cell: a source without columns gives one
+  // empty column.
+  for (int i = 0; i < qMax(1, Columns().Count()); ++i)
     FODSFile.WriteSpecificNode(ndTableColumn, TXMLText(), {{"table:style-name", "DefaultColumnStyle"}});
   if (!Header().isEmpty())
     WriteTextRow("Header", Header());
@@ -64,7 +66,7 @@ void TExporterODS::WriteTextRow(const char *style, const QStringList &lines) {
   FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
   FODSFile.WriteSpecificNode(ndTableCell, TXMLText(), {{"table:style-name", style}, {"office:value-type", "string"}});
   for (const QString &line : lines)
-    FODSFile.WriteSpecificNode(ndParagraph, ODFText(line));
+    FODSFile.WriteSpecificNode(ndParagraph, ODSCellText(line));
   FODSFile.WriteSpecificNode(ndTableCellEnd);
   FODSFile.WriteSpecificNode(ndTableRowEnd);
 }
@@ -81,7 +83,9 @@ void TExporterODS::WriteCaptions() {
   static const QByteArray string = QByteArrayLiteral("string");
   FODSFile.WriteSpecificNode(ndTableRow, TXMLText(), {{"table:style-name", "DefaultRowStyle"}});
   for (int i = 0; i < Columns().Count(); ++i)
-    WriteCell("table:style-name", captionRow, "office:value-type", string, ODFText(ColumnCaption(i)));
+    WriteCell("table:style-name", captionRow, "office:value-type", string, ODSCellText(ColumnCaption(i)));
+  if (Columns().Count() == 0)
+    WriteCell("table:style-name", captionRow, "office:value-type", string, QByteArray());
   FODSFile.WriteSpecificNode(ndTableRowEnd);
 }
 
@@ -107,13 +111,15 @@ void TExporterODS::WriteRecord() {
     const QString value = GetExportedValue(row[i]);
     Formats().RestoreSeparators();
     FCellText.truncate(0);
-    AppendODFText(FCellText, value);
+    AppendODSCellText(FCellText, value);
     const QByteArray &style = DataCellStyle(i);
     // WriteCell("office:value-type", string, "table:style-name", style, text), copied.
     FCellTemplates.Write(FODSFile, style, QByteArray(), FCellText, [this, &style](const QByteArray &text) {
       WriteCell("office:value-type", string, "table:style-name", style, text);
     });
   }
+  if (row.Count() == 0)
+    WriteCell("office:value-type", string, "table:style-name", StyleDataStyle, QByteArray());
   FODSFile.WriteSpecificNode(ndTableRowEnd);
 }
 
@@ -151,6 +157,9 @@ void TExporterODS::WriteAutomaticStyles() {
 
 void TExporterODS::WriteCommonStyles() {
   FODSFile.WriteSpecificNode(ndStyles);
+  // The parent the cell styles name.
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(), {{"style:name", "Default"}, {"style:family", "table-cell"}});
+  FODSFile.WriteSpecificNode(ndStyleEnd);
   WriteDefaultCell();
   WriteCellStyles();
   FODSFile.WriteSpecificNode(ndStylesEnd);
@@ -183,14 +192,15 @@ void TExporterODS::WriteDefaultCell() {
                              {{"style:name", "DefaultCell"},
                               {"style:family", "table-cell"},
                               {"style:parent-style-name", "Default"}});
-  FODSFile.WriteSpecificNode(ndTextProperties, TXMLText(),
-                             {{"style:font-name", "Arial"}, {"fo:font-size", "10pt"}, {"fo:color", "#000000"}});
-  FODSFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), {{"fo:text-align", "start"}});
+  // The properties in the order the OpenDocument schema gives them: cell, paragraph, text.
   FODSFile.WriteSpecificNode(ndTableCellProperties, TXMLText(),
                              {{"fo:background-color", "#FFFFFF"},
                               {"style:text-align-source", "fix"},
                               {"style:repeat-content", "false"},
                               {"style:vertical-align", "bottom"}});
+  FODSFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), {{"fo:text-align", "start"}});
+  FODSFile.WriteSpecificNode(ndTextProperties, TXMLText(),
+                             {{"style:font-name", "Arial"}, {"fo:font-size", "10pt"}, {"fo:color", "#000000"}});
   FODSFile.WriteSpecificNode(ndStyleEnd);
 }
 
@@ -198,6 +208,19 @@ void TExporterODS::WriteCellStyle(const QString &name, const TODSCellParagraphSt
   FODSFile.WriteSpecificNode(ndStyle, TXMLText(),
                              {{"style:name", name}, {"style:family", "table-cell"}, {"style:parent-style-name", "Default"}});
 
+  const QString borderText = border.BorderStyle == bsODFNone
+                                 ? QStringLiteral("none")
+                                 : ODFBorderWidth(border.BorderWidth(), ODSBorderFactor) + QStringLiteral(" solid ") +
+                                       ODFColor(border.BorderColor);
+  std::vector<TXMLAttr> cell = {{"style:text-align-source", "fix"},
+                                {"style:repeat-content", "false"},
+                                {"fo:border", borderText},
+                                {"style:vertical-align", ODFVerticalAlign(style.VerticalAligment)}};
+  if (style.AllowBackground)
+    cell.push_back({"fo:background-color", ODFColor(style.BackgroundColor)});
+  // The properties in the order the OpenDocument schema gives them: cell, paragraph, text.
+  FODSFile.WriteSpecificNode(ndTableCellProperties, TXMLText(), cell);
+  FODSFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), {{"fo:text-align", ODFTextAlign(style.Alignment)}});
   const TOfficeFont &font = style.Font;
   std::vector<TXMLAttr> text = {{"style:font-name", ODFAttribute(font.Name)},
                                 {"fo:font-size", ODFFontSize(font)},
@@ -214,20 +237,6 @@ void TExporterODS::WriteCellStyle(const QString &name, const TODSCellParagraphSt
   if (font.StrikeOut)
     text.push_back({"style:text-line-through-style", "solid"});
   FODSFile.WriteSpecificNode(ndTextProperties, TXMLText(), text);
-
-  FODSFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), {{"fo:text-align", ODFTextAlign(style.Alignment)}});
-
-  const QString borderText = border.BorderStyle == bsODFNone
-                                 ? QStringLiteral("none")
-                                 : ODFBorderWidth(border.BorderWidth(), ODSBorderFactor) + QStringLiteral(" solid ") +
-                                       ODFColor(border.BorderColor);
-  std::vector<TXMLAttr> cell = {{"style:text-align-source", "fix"},
-                                {"style:repeat-content", "false"},
-                                {"fo:border", borderText},
-                                {"style:vertical-align", ODFVerticalAlign(style.VerticalAligment)}};
-  if (style.AllowBackground)
-    cell.push_back({"fo:background-color", ODFColor(style.BackgroundColor)});
-  FODSFile.WriteSpecificNode(ndTableCellProperties, TXMLText(), cell);
   FODSFile.WriteSpecificNode(ndStyleEnd);
 }
 

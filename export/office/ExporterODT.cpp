@@ -55,7 +55,9 @@ void TExporterODT::StartExport() {
   FODTFile.Renew();
   FCellTemplates.Clear();
   FRowCounter = 0;
-  FBufferRow.assign(size_t(Columns().Count()), QByteArray());
+  // A table has at least one column and a row at least one cell: a source without columns gives one
+  // empty column.
+  FBufferRow.assign(size_t(qMax(1, Columns().Count())), QByteArray());
   FCaptionNames = VariantNames("CaptionCellRow");
   FDataNames = VariantNames("DataCellStyle");
   FStripNames.clear();
@@ -74,7 +76,7 @@ void TExporterODT::StartExport() {
   FODTFile.CheckStatus();
   WriteParagraphs("Header", Header());
   FODTFile.WriteSpecificNode(ndTable, TXMLText(), {{"table:name", ODFAttribute(FTableName)}});
-  for (int i = 0; i < Columns().Count(); ++i)
+  for (size_t i = 0; i < FBufferRow.size(); ++i)
     FODTFile.WriteSpecificNode(ndTableColumn, TXMLText(), {{"table:style-name", "DefaultColumnStyle"}});
 }
 
@@ -173,6 +175,11 @@ std::vector<TOfficeFont> TExporterODT::Fonts() const {
 
 void TExporterODT::WriteAutomaticStyles() {
   FODTFile.WriteSpecificNode(ndAutomaticStyles);
+  // The style the table's columns name.
+  FODTFile.WriteSpecificNode(ndStyle, TXMLText(),
+                             {{"style:name", "DefaultColumnStyle"}, {"style:family", "table-column"}});
+  FODTFile.WriteSpecificNode(ndTableColumnProperties);
+  FODTFile.WriteSpecificNode(ndStyleEnd);
   WriteStyleSet();
   FODTFile.WriteSpecificNode(ndAutomaticStylesEnd);
   FODTFile.WriteSpecificNode(ndBody);
@@ -181,6 +188,9 @@ void TExporterODT::WriteAutomaticStyles() {
 
 void TExporterODT::WriteCommonStyles() {
   FODTFile.WriteSpecificNode(ndStyles);
+  // The parent the paragraph styles name.
+  FODTFile.WriteSpecificNode(ndStyle, TXMLText(), {{"style:name", "Dororede"}, {"style:family", "paragraph"}});
+  FODTFile.WriteSpecificNode(ndStyleEnd);
   WriteStyleSet();
   FODTFile.WriteSpecificNode(ndStylesEnd);
   FODTFile.WriteSpecificNode(ndEmptyAutomaticStyles);
@@ -268,6 +278,11 @@ void TExporterODT::WriteCellStyle(const QString &name, const TODTCellParagraphSt
 void TExporterODT::WriteParagraphStyle(const QString &name, const TODTParagraphStyle &style) {
   FODTFile.WriteSpecificNode(ndStyle, TXMLText(),
                              {{"style:family", "paragraph"}, {"style:parent-style-name", "Dororede"}, {"style:name", name}});
+  std::vector<TXMLAttr> paragraph = {{"fo:text-align", ODFTextAlign(style.Alignment)}};
+  if (style.AllowBackground)
+    paragraph.push_back({"fo:background-color", ODFColor(style.BackgroundColor)});
+  // The properties in the order the OpenDocument schema gives them: paragraph, then text.
+  FODTFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), paragraph);
   const TOfficeFont &font = style.Font;
   std::vector<TXMLAttr> text = {{"style:font-name", ODFAttribute(font.Name)},
                                 {"fo:font-size", ODFFontSize(font)},
@@ -286,10 +301,5 @@ void TExporterODT::WriteParagraphStyle(const QString &name, const TODTParagraphS
   if (style.AllowHighlight)
     text.push_back({"fo:background-color", ODFColor(style.HighlightColor)});
   FODTFile.WriteSpecificNode(ndTextProperties, TXMLText(), text);
-
-  std::vector<TXMLAttr> paragraph = {{"fo:text-align", ODFTextAlign(style.Alignment)}};
-  if (style.AllowBackground)
-    paragraph.push_back({"fo:background-color", ODFColor(style.BackgroundColor)});
-  FODTFile.WriteSpecificNode(ndParagraphProperties, TXMLText(), paragraph);
   FODTFile.WriteSpecificNode(ndStyleEnd);
 }

@@ -134,13 +134,48 @@ inline char *Put(char *p, const char *s, size_t n) {
 
 inline char *PutReplacement(char *p) { return Put(p, "\xEF\xBF\xBD", 3); }
 
-// Escapes S into out as UTF-8. Text content keeps tab, line feed and carriage return and turns
-// spaces into no-break spaces; an attribute value keeps spaces and carries the three as references.
-void AppendEscaped(QByteArray &out, QStringView S, bool attribute) {
-  const qsizetype start = out.size();
-  out.resize(start + S.size() * 6);  // "&#160;" is the longest replacement of one code unit
-  char *p = out.data() + start;
+enum TEscapeMode {
+  emAttribute,  // an attribute value: spaces kept, tab, line feed and carriage return as references
+  emODFText,    // the content of a text:p: runs of spaces, tabs and line breaks as ODF elements
+  emODSText,    // as emODFText, but a line end ends the paragraph and starts the next
+  emDocxText,   // the content of a w:t kept with xml:space="preserve": tabs and breaks end the w:t
+};
+
+bool IsLineEnd(char16_t u) { return u == u'\n' || u == u'\r'; }
+bool IsWhite(char16_t u) { return u == u' ' || u == u'\t' || IsLineEnd(u); }
+
+// An ODF run of count spaces: a reader collapses white space in a paragraph and drops it at its
+// start, so a space stands as itself only after ordinary text and before more of it; the rest of
+// the run, or the whole run elsewhere, is written as <text:s/>.
+char *PutODFSpaces(char *p, qsizetype count, bool between) {
+  if (between) {
+    *p++ = ' ';
+    --count;
+  }
+  if (count == 1) {
+    p = Put(p, "<text:s/>", 9);
+  } else if (count > 1) {
+    p = Put(p, "<text:s text:c=\"", 16);
+    const QByteArray digits = QByteArray::number(count);
+    p = Put(p, digits.constData(), size_t(digits.size()));
+    p = Put(p, "\"/>", 3);
+  }
+  return p;
+}
+
+// Escapes S into out as UTF-8: "&", ">", "<" and double quote as references; characters XML cannot
+// carry as U+FFFD; white space as the mode says.
+void AppendEscaped(QByteArray &out, QStringView S, TEscapeMode mode) {
   const qsizetype n = S.size();
+  // "&#160;" is the longest replacement of one code unit but for the white space of the text modes.
+  qsizetype room = n * 6;
+  if (mode != emAttribute)
+    for (qsizetype i = 0; i < n; ++i)
+      if (IsWhite(S[i].unicode()))
+        room += 48;
+  const qsizetype start = out.size();
+  out.resize(start + room);
+  char *p = out.data() + start;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t u = S[i].unicode();
     if (u < 0x80) {
@@ -150,28 +185,40 @@ void AppendEscaped(QByteArray &out, QStringView S, bool attribute) {
       case u'<': p = Put(p, "&lt;", 4); break;
       case u'"': p = Put(p, "&quot;", 6); break;
       case u' ':
-        if (attribute)
+        if (mode == emODFText || mode == emODSText) {
+          qsizetype run = 1;
+          while (i + run < n && S[i + run].unicode() == u' ')
+            ++run;
+          const bool between = i > 0 && !IsWhite(S[i - 1].unicode()) && i + run < n && !IsWhite(S[i + run].unicode());
+          p = PutODFSpaces(p, run, between);
+          i += run - 1;
+        } else {
           *p++ = ' ';
-        else
-          p = Put(p, "&#160;", 6);
+        }
         break;
       case u'\t':
-        if (attribute)
+        if (mode == emAttribute)
           p = Put(p, "&#9;", 4);
+        else if (mode == emODFText || mode == emODSText)
+          p = Put(p, "<text:tab/>", 11);
         else
-          *p++ = '\t';
+          p = Put(p, "</w:t><w:tab/><w:t xml:space=\"preserve\">", 40);
         break;
       case u'\n':
-        if (attribute)
-          p = Put(p, "&#10;", 5);
-        else
-          *p++ = '\n';
-        break;
       case u'\r':
-        if (attribute)
-          p = Put(p, "&#13;", 5);
+        if (mode == emAttribute) {
+          p = u == u'\n' ? Put(p, "&#10;", 5) : Put(p, "&#13;", 5);
+          break;
+        }
+        // A line end of any kind, CR LF included, is one line break.
+        if (u == u'\r' && i + 1 < n && S[i + 1].unicode() == u'\n')
+          ++i;
+        if (mode == emODFText)
+          p = Put(p, "<text:line-break/>", 18);
+        else if (mode == emODSText)
+          p = Put(p, "</text:p><text:p>", 17);
         else
-          *p++ = '\r';
+          p = Put(p, "</w:t><w:br/><w:t xml:space=\"preserve\">", 39);
         break;
       default:
         if (u < 0x20)
@@ -206,17 +253,33 @@ void AppendEscaped(QByteArray &out, QStringView S, bool attribute) {
 
 }  // namespace
 
-void AppendODFText(QByteArray &out, QStringView S) { AppendEscaped(out, S, false); }
+void AppendODFText(QByteArray &out, QStringView S) { AppendEscaped(out, S, emODFText); }
 
 QByteArray ODFText(QStringView S) {
   QByteArray out;
-  AppendEscaped(out, S, false);
+  AppendEscaped(out, S, emODFText);
+  return out;
+}
+
+void AppendODSCellText(QByteArray &out, QStringView S) { AppendEscaped(out, S, emODSText); }
+
+QByteArray ODSCellText(QStringView S) {
+  QByteArray out;
+  AppendEscaped(out, S, emODSText);
+  return out;
+}
+
+void AppendDocxText(QByteArray &out, QStringView S) { AppendEscaped(out, S, emDocxText); }
+
+QByteArray DocxText(QStringView S) {
+  QByteArray out;
+  AppendEscaped(out, S, emDocxText);
   return out;
 }
 
 QByteArray ODFAttribute(QStringView S) {
   QByteArray out;
-  AppendEscaped(out, S, true);
+  AppendEscaped(out, S, emAttribute);
   return out;
 }
 
@@ -433,8 +496,9 @@ void TBaseODFFile::WriteNamespaces(int NodeType) {
 void TBaseODFFile::WriteMeta() {
   TXMLWriter &w = Writer();
   const QDateTime now = Clock();
-  const QString created = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  const QString date = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  // Both as ISO 8601 date and time, the form the elements take.
+  const QString created = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  const QString &date = created;
   w.BeginNodeDirect("office:document-meta", TXMLText(),
                     {{"xmlns:office", NsOffice},
                      {"xmlns:xlink", NsXlink},
@@ -446,7 +510,7 @@ void TBaseODFFile::WriteMeta() {
   w.CreateFullNodeDirect("meta:generator", TXMLText());
   w.CreateFullNodeDirect("meta:creation-date", created);
   w.CreateFullNodeDirect("dc:date", date);
-  w.CreateFullNodeDirect("dc:language", "en-EN");
+  w.CreateFullNodeDirect("dc:language", "cs-CZ");
   w.CreateFullNodeDirect("meta:editing-cycles", "0");
   w.CreateFullNodeDirect("meta:editing-duration", TXMLText());
   for (const char *name : {"Info 1", "Info 2", "Info 3", "Info 4"})

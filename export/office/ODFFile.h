@@ -165,11 +165,23 @@ private:
 
 // --- ODF text escaping ---
 
-// Text as the content of an element: "&", ">", "<", double quote and space become "&amp;", "&gt;",
-// "&lt;", "&quot;" and "&#160;"; characters XML cannot carry (control characters other than tab,
-// line feed and carriage return, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD. UTF-8 bytes.
+// Text as the content of a text:p, UTF-8: "&", ">", "<" and double quote become "&amp;", "&gt;",
+// "&lt;" and "&quot;"; a single space between words stays a space, any other run of spaces (leading,
+// trailing, several, next to a tab or a line end) is written as <text:s/> or <text:s text:c="n"/>;
+// a tab becomes <text:tab/>, a line end (LF, CR or CR LF) <text:line-break/>; characters XML cannot
+// carry (control characters, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
 QByteArray ODFText(QStringView S);
 void AppendODFText(QByteArray &out, QStringView S);
+// Text of a spreadsheet cell, the content of its text:p: as ODFText, but every line end ends the
+// paragraph and starts the next ("</text:p><text:p>"), the lines of a cell as spreadsheets write
+// and read them.
+QByteArray ODSCellText(QStringView S);
+void AppendODSCellText(QByteArray &out, QStringView S);
+// Text as the content of a Word text run's w:t marked xml:space="preserve": escaped as ODFText but
+// with spaces kept as they are, a tab as "</w:t><w:tab/><w:t xml:space="preserve">" and a line end
+// as the same around <w:br/>.
+QByteArray DocxText(QStringView S);
+void AppendDocxText(QByteArray &out, QStringView S);
 // Text as an attribute value: markup characters escaped as above, spaces kept, tab, line feed and
 // carriage return as character references, characters XML cannot carry as U+FFFD.
 QByteArray ODFAttribute(QStringView S);

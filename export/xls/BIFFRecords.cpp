@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -79,7 +80,7 @@ void TxlsStream::Grow(qint64 needed) {
   // realloc lets large buffers grow in place instead of being copied.
   char *data = static_cast<char *>(std::realloc(FData, size_t(capacity)));
   if (!data)
-    RaiseWriteError();
+    throw std::bad_alloc();  // a lack of memory, told as such by the exporter
   FData = data;
   FCapacity = capacity;
 }
@@ -477,8 +478,10 @@ void TBIFFWriter::WriteWindow2() {
 }
 
 void TBIFFWriter::WriteSelection() {
-  Clear(16);
+  // 9 bytes and 6 for the one range A1:A1: a reader that takes the record's ranges by their count
+  // finds no byte left over.
+  Clear(15);
   PutByte(0, 3);  // pane
   PutWord(7, 1);  // one reference
-  WriteRecord(biff::SELECTION, 16);
+  WriteRecord(biff::SELECTION, 15);
 }

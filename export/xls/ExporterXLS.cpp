@@ -8,6 +8,8 @@
 
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 namespace {
 
@@ -47,6 +49,16 @@ TExposedSettings TExporterXLS::ExposedSettings() const {
 }
 
 void TExporterXLS::Execute() {
+  try {
+    WriteWorkbook();
+  } catch (const std::bad_alloc &) {
+    // The workbook is built in memory: a large table can take more than there is. Everything the run
+    // held is freed by now; an existing file is as it was.
+    throw EExportError(QStringLiteral("Not enough memory"), TFileStep::Write, FileName(), ENOMEM);
+  }
+}
+
+void TExporterXLS::WriteWorkbook() {
   if (FileName().isEmpty())
     throw EExportError(XLSMessage(SResultFileNotPresent));
   TCreatedFolders folders = ForceFileDirectory(FileName());

@@ -77,6 +77,8 @@ public:
       OnGetAggregateParams;
 
 private:
+  // Execute without its translation of a lack of memory.
+  void WriteWorkbook();
   void OpenOutput();
   void CloseOutput();
   // Writes the workbook stream; false when an abort outside a record loop stopped the sheets.

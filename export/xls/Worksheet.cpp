@@ -187,6 +187,10 @@ const TxlsFieldFormat *TxlsSheet::FieldFormatOf(const QString &columnName, bool 
   return nullptr;
 }
 
+QString TxlsSheet::ColumnFormatCode(int i) {
+  return SpreadsheetFormatCode(Columns()[i].Format, Formats().DateSeparator(), Formats().TimeSeparator());
+}
+
 void TxlsSheet::CheckCell(int row, int col) {
   // A row number beyond the last would wrap around to the top rows of the sheet.
   if (row > MaxRowIndex)
@@ -196,6 +200,10 @@ void TxlsSheet::CheckCell(int row, int col) {
 
 void TxlsSheet::WriteLabel(int row, int col, int xf, const QString &text) {
   CheckCell(row, col);
+  // A longer text would wrap its 16-bit count and spoil every record after it. The workbook is still
+  // in memory, so refusing here leaves any existing file as it was.
+  if (text.size() > MaxCellTextLength)
+    throw EExportError(XLSMessage(STextTooLong, {QString::number(row), QString::number(col), QString::number(text.size())}));
   Writer().WriteLabelSST(quint16(row), quint16(col), quint16(xf), Workbook().SSTStrings().AddString(text));
 }
 
@@ -224,24 +232,25 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
     ExportRow().Add(Columns()[i].Name, i);
   ExportRow().BuildIndex();
 
+  // The FORMAT records carry the engine's patterns as spreadsheet format codes.
   const TExportFormats &formats = owner.Formats();
   for (const QString &format : {formats.CurrencyFormat(), formats.DateTimeFormat(), formats.FloatFormat(),
                                 formats.IntegerFormat(), formats.TimeFormat()})
-    RegisterFormat(format, nullptr);
+    RegisterFormat(SpreadsheetFormatCode(format, formats.DateSeparator(), formats.TimeSeparator()), nullptr);
 
   TxlsWorkbook &workbook = Workbook();
   const int styles = int(StripStyles().size());
   if (StripType() == ssCol && styles > 0) {
     for (int i = 0; i < Columns().Count(); ++i)
-      workbook.BindColRow(sheetIndex, i, RegisterFormat(Columns()[i].Format, &StripStyles()[i % styles]));
+      workbook.BindColRow(sheetIndex, i, RegisterFormat(ColumnFormatCode(i), &StripStyles()[i % styles]));
   } else if (StripType() == ssRow && styles > 0) {
     for (int s = 0; s < styles; ++s)
       for (int i = 0; i < Columns().Count(); ++i)
-        workbook.BindColRow(sheetIndex, i + StripRowStep * s, RegisterFormat(Columns()[i].Format, &StripStyles()[s]));
+        workbook.BindColRow(sheetIndex, i + StripRowStep * s, RegisterFormat(ColumnFormatCode(i), &StripStyles()[s]));
   } else {
     for (int i = 0; i < Columns().Count(); ++i) {
       const TExportColumn &column = Columns()[i];
-      const int xf = RegisterFormat(column.Format, FieldFormatOf(column.Name, false));
+      const int xf = RegisterFormat(ColumnFormatCode(i), FieldFormatOf(column.Name, false));
       if (xf != DefaultCellXF && workbook.FieldXF(sheetIndex, column.Name) < 0)
         workbook.BindField(sheetIndex, column.Name, xf);
     }
@@ -410,7 +419,7 @@ int TxlsSheet::ColumnDataXF(int i) {
     QString formatText = workbook.XFFormatString(xf);
     FOwner->OnGetDataParams(this, FSheetIndex, StartDataCol() + i, FCurrentRow, format, formatText);
     if (formatText.isEmpty())
-      formatText = Columns()[i].Format;
+      formatText = ColumnFormatCode(i);
     xf = RegisterFormat(formatText, &format);
   }
   return xf;
@@ -510,7 +519,7 @@ void TxlsSheet::WriteAggregateRow() {
     const int col = StartDataCol() + i;
     const TxlsFieldFormat *item = FieldFormatOf(column.Name, true);
     TxlsFormat format = Options().AggregateFormat;
-    QString formatText = column.Format.isEmpty() ? General : column.Format;
+    QString formatText = column.Format.isEmpty() ? General : ColumnFormatCode(i);
     QString value;
     if (FOwner->OnGetAggregateParams)
       FOwner->OnGetAggregateParams(this, FSheetIndex, col, format, formatText, value);

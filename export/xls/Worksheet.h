@@ -117,6 +117,8 @@ public:
 private:
   // The XF of cells with number format S and look F, measured against the data format's font.
   int RegisterFormat(const QString &S, const TxlsFormat *F);
+  // Column i's format pattern as a spreadsheet format code, with the sheet's separators.
+  QString ColumnFormatCode(int i);
   const TxlsFieldFormat *FieldFormatOf(const QString &columnName, bool withAggregate) const;
   int ColumnDataXF(int i);
   void CheckCell(int row, int col);

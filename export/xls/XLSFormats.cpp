@@ -82,3 +82,173 @@ int HeadlessXlsTextWidth(const QString &text, const TxlsFont &font) {
     width *= 1.1;
   return int(std::lround(width));
 }
+
+// ============================================================================ spreadsheet formats
+
+namespace {
+
+// A character as literal text of a format code: the characters a spreadsheet shows as they stand
+// ("$", "-", "+", "/", "(", ")", ":", "!", "^", "&", "'", "~", "{", "}", "<", ">", "=" and the
+// space), anything else escaped with a backslash.
+void AppendLiteral(QString &code, QChar c) {
+  static const QString plain = QStringLiteral("$-+/():!^&'~{}<>= ");
+  if (!plain.contains(c))
+    code += QLatin1Char('\\');
+  code += c;
+}
+
+// Quoted text of a pattern ("..." or '...') from i; returns the index after it.
+int AppendQuoted(QString &code, const QString &pattern, int i) {
+  const QChar quote = pattern.at(i);
+  const int end = pattern.indexOf(quote, i + 1);
+  const int stop = end < 0 ? pattern.size() : end;
+  const QString text = pattern.mid(i + 1, stop - i - 1);
+  if (!text.contains(QLatin1Char('"'))) {
+    if (!text.isEmpty())
+      code += QLatin1Char('"') + text + QLatin1Char('"');
+  } else {
+    for (QChar c : text)
+      AppendLiteral(code, c);
+  }
+  return end < 0 ? pattern.size() : end + 1;
+}
+
+bool IsNumberPattern(const QString &pattern) {
+  QChar quote;
+  for (QChar c : pattern) {
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      quote = c;
+    } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QString NumberFormatCode(const QString &pattern) {
+  QString code;
+  for (int i = 0; i < pattern.size();) {
+    const QChar c = pattern.at(i);
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      i = AppendQuoted(code, pattern, i);
+      continue;
+    }
+    if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {  // already escaped: kept
+      code += pattern.mid(i, 2);
+      i += 2;
+      continue;
+    }
+    if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',') ||
+        c == QLatin1Char(';'))
+      code += c;
+    else
+      AppendLiteral(code, c);
+    ++i;
+  }
+  return code;
+}
+
+QString DateFormatCode(const QString &pattern, QChar dateSeparator, QChar timeSeparator) {
+  QString code;
+  bool lastWasHour = false;     // "m" right after an hour means minutes, as the engine reads it
+  bool lastWasSeconds = false;  // a point right after the seconds starts their fraction
+  for (int i = 0; i < pattern.size();) {
+    const QChar c = pattern.at(i);
+    const QChar lower = c.toLower();
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      i = AppendQuoted(code, pattern, i);
+      lastWasSeconds = false;
+      continue;
+    }
+    if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {  // already escaped: kept
+      code += pattern.mid(i, 2);
+      i += 2;
+      continue;
+    }
+    if (lower == QLatin1Char('a')) {
+      const QString rest = pattern.mid(i);
+      if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
+        code += rest.left(5);
+        i += 5;
+        continue;
+      }
+      if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
+        code += rest.left(3);
+        i += 3;
+        continue;
+      }
+      if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
+        code += QStringLiteral("AM/PM");
+        i += 4;
+        continue;
+      }
+    }
+    int run = 1;
+    while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower)
+      ++run;
+    i += run;
+    bool isHour = false, isSeconds = false;
+    switch (lower.unicode()) {
+    case 'd': code += QString(qMin(run, 4), QLatin1Char('d')); break;
+    case 'm':
+      if (lastWasHour)
+        code += QString(qMin(run, 2), QLatin1Char('m'));
+      else
+        code += QString(qMin(run, 4), QLatin1Char('m'));
+      break;
+    case 'y': code += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+    case 'h':
+      code += QString(qMin(run, 2), QLatin1Char('h'));
+      isHour = true;
+      break;
+    case 'n': code += QString(qMin(run, 2), QLatin1Char('m')); break;
+    case 's':
+      code += QString(qMin(run, 2), QLatin1Char('s'));
+      isSeconds = true;
+      break;
+    case 'z':
+      if (!code.endsWith(QLatin1Char('.')) || code.endsWith(QLatin1String("\\.")))
+        code += QLatin1Char('.');
+      code += QString(run >= 3 ? 3 : 1, QLatin1Char('0'));
+      break;
+    case '/':
+      for (int k = 0; k < run; ++k)
+        AppendLiteral(code, dateSeparator);
+      break;
+    case ':':
+      for (int k = 0; k < run; ++k)
+        AppendLiteral(code, timeSeparator);
+      break;
+    case '.':
+      // The fraction of the seconds keeps its point; anywhere else it is a literal point.
+      if (lastWasSeconds && i < pattern.size() && pattern.at(i).toLower() == QLatin1Char('z'))
+        code += QLatin1Char('.');
+      else
+        for (int k = 0; k < run; ++k)
+          AppendLiteral(code, c);
+      break;
+    default:
+      for (int k = 0; k < run; ++k)
+        AppendLiteral(code, c);
+    }
+    if (isHour)
+      lastWasHour = true;
+    else if (lower.isLetter())
+      lastWasHour = false;
+    lastWasSeconds = isSeconds;
+  }
+  return code;
+}
+
+}  // namespace
+
+QString SpreadsheetFormatCode(const QString &pattern, QChar dateSeparator, QChar timeSeparator) {
+  if (pattern.isEmpty() || pattern == QLatin1String("General"))
+    return pattern;
+  if (IsNumberPattern(pattern))
+    return NumberFormatCode(pattern);
+  return DateFormatCode(pattern, dateSeparator, timeSeparator);
+}

@@ -201,3 +201,16 @@ using TxlsTextMeasure = std::function<int(const QString &text, const TxlsFont &f
 // Tahoma to the font's pixel height at 96 dots per inch, a bold face a tenth wider. "0" in Arial 10
 // is 7 pixels, as on a screen.
 int HeadlessXlsTextWidth(const QString &text, const TxlsFont &font);
+
+// The number-format code a spreadsheet reads for one of the engine's value patterns, so that the
+// cell shows what the engine would print:
+// - date and time patterns: minutes "n"/"nn" become "m"/"mm"; "/" and ":", which the engine prints
+//   as the date and the time separator, become those separators as literal characters; "ampm"
+//   becomes "AM/PM", "z" milliseconds "0" after the seconds' point; every other character the
+//   engine prints as it stands is literal text: escaped with a backslash unless it is one a
+//   spreadsheet shows as it stands ("-", "/", ":", the space and a few more); quoted text stays
+//   quoted;
+// - number patterns (a "0" or "#" outside quoted text): "0", "#", the decimal point, grouping commas
+//   and section semicolons stay, other characters are escaped as literal text;
+// - "General" and an empty pattern are returned as they are.
+QString SpreadsheetFormatCode(const QString &pattern, QChar dateSeparator, QChar timeSeparator);

@@ -14,6 +14,9 @@ QString BuiltInText(int id) {
     return QStringLiteral("Export is aborted. The number of lines in the Excel sheet cannot exceed 65536.");
   case STooManyColumns:
     return QStringLiteral("Export is aborted. The number of columns in the Excel sheet cannot exceed 256.");
+  case STextTooLong:
+    return QStringLiteral("Export is aborted. The text in row %s, column %s is %s characters long; an Excel "
+                          "cell holds at most 32767 characters.");
   }
   return QString();
 }
@@ -24,15 +27,5 @@ QString XLSMessage(int id, const QStringList &args) {
   QString pattern = TExportLocale::Instance().LoadStr(id);
   if (pattern.isEmpty())
     pattern = BuiltInText(id);
-  // Filled in by hand so that a "%" inside an argument stays as it is.
-  QString result;
-  int from = 0;
-  for (const QString &arg : args) {
-    const int at = pattern.indexOf(QLatin1String("%s"), from);
-    if (at < 0)
-      break;
-    result += pattern.mid(from, at - from) + arg;
-    from = at + 2;
-  }
-  return result + pattern.mid(from);
+  return TExportLocale::FillArgs(pattern, args);
 }

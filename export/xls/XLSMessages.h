@@ -11,7 +11,15 @@ enum TxlsMessage {
   SSheetDefineWithError = 34041,  // "Sheet %s define with error: %s"
   STooManyRows = 34042,           // "Export is aborted. The number of lines in the Excel sheet cannot exceed 65536."
   STooManyColumns = 34043,        // "Export is aborted. The number of columns in the Excel sheet cannot exceed 256."
+  // "Export is aborted. The text in row %s, column %s is %s characters long; an Excel cell holds at
+  // most 32767 characters." The row and the column count from 0, as the sheet's rows and columns do:
+  // for a ticket table row 0 is the caption row and row n the field "Pole n", column 0 the field
+  // labels. The length is counted in UTF-16 code units, as the cell's limit is.
+  STextTooLong = 34044,
 };
+
+// The most characters (UTF-16 code units) an Excel cell holds.
+constexpr int MaxCellTextLength = 32767;
 
 // The text of message id with its %s filled in by args, in order.
 QString XLSMessage(int id, const QStringList &args = {});

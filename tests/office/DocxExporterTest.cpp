@@ -47,7 +47,7 @@ protected:
 
 QStringList Texts(const QByteArray &document) {
   QStringList texts;
-  static const QRegularExpression t(QStringLiteral("<w:t>([^<]*)</w:t>|<w:t/>"));
+  static const QRegularExpression t(QStringLiteral("<w:t xml:space=\"preserve\">([^<]*)</w:t>|<w:t xml:space=\"preserve\"/>"));
   for (auto it = t.globalMatch(QString::fromUtf8(document)); it.hasNext();)
     texts << it.next().captured(1);
   return texts;
@@ -55,17 +55,22 @@ QStringList Texts(const QByteArray &document) {
 
 }  // namespace
 
-TEST_F(DocxExport, CaptionRowOfAOneColumnTableGivesTheThirtyTwoLines) {
+// The fragment with the mended bytes: the column as wide as the portrait page's text (11906 less the
+// margins 1701 and 850), the caption row repeated on every page, Czech text that keeps its spaces.
+TEST_F(DocxExport, CaptionRowOfAOneColumnTableGivesTheThirtyFiveLines) {
   const QByteArray expected = CrLfLines({
       R"(<w:tblLook w:val="04A0"/>)",
       R"(</w:tblPr>)",
       R"(<w:tblGrid>)",
-      R"(<w:gridCol w:w="2392"/>)",
+      R"(<w:gridCol w:w="9355"/>)",
       R"(</w:tblGrid>)",
       R"(<w:tr w:rsidR="003E55F7" w:rsidTr="003E55F7">)",
+      R"(<w:trPr>)",
+      R"(<w:tblHeader/>)",
+      R"(</w:trPr>)",
       R"(<w:tc>)",
       R"(<w:tcPr>)",
-      R"(<w:tcW w:w="2392" w:type="dxa"/>)",
+      R"(<w:tcW w:w="9355" w:type="dxa"/>)",
       "",
       R"(<w:tcBorders>)",
       R"(<w:top w:val="single" w:sz="4" w:space="0" w:color="000000"/>)",
@@ -81,13 +86,13 @@ TEST_F(DocxExport, CaptionRowOfAOneColumnTableGivesTheThirtyTwoLines) {
       R"(<w:jc w:val="center"/>)",
       "",
       R"(<w:rPr>)",
-      R"(<w:lang w:val="en-US"/>)",
+      R"(<w:lang w:val="cs-CZ"/>)",
       R"(</w:rPr></w:pPr>)",
       R"(<w:r w:rsidR="003E55F7">)",
       R"(<w:rPr>)",
-      R"(<w:lang w:val="en-US"/>)",
+      R"(<w:lang w:val="cs-CZ"/>)",
       R"(</w:rPr>)",
-      R"(<w:t>KENO</w:t>)",
+      R"(<w:t xml:space="preserve">KENO</w:t>)",
   }) + "</w:r></w:p></w:tc></w:tr>";
   const QByteArray ending = CrLfLines({
       "</w:r></w:p></w:tc></w:tr></w:tbl>",
@@ -112,11 +117,12 @@ TEST_F(DocxExport, CaptionRowOfAOneColumnTableGivesTheThirtyTwoLines) {
   EXPECT_EQ(FOpener.Calls(), QStringList{QStringLiteral("open ") + Path(QStringLiteral("out.doc"))});
 }
 
-TEST_F(DocxExport, PackageHoldsTheNineParts) {
+TEST_F(DocxExport, PackageHoldsTheTenParts) {
   const TZipFile zip = Export(SportkaGrid());
   ASSERT_TRUE(zip.Valid);
   EXPECT_EQ(zip.Names(), QStringList({"docProps/app.xml", "docProps/core.xml", "word/document.xml",
-                                      "word/fontTable.xml", "word/settings.xml", "word/webSettings.xml",
+                                      "word/fontTable.xml", "word/settings.xml", "word/styles.xml",
+                                      "word/webSettings.xml",
                                       "word/_rels/document.xml.rels", "[Content_Types].xml", "_rels/.rels"}));
   for (const TZipEntry &entry : zip.Entries)
     EXPECT_EQ(entry.Method, 8) << entry.Name.toStdString();
@@ -139,14 +145,45 @@ TEST_F(DocxExport, PackageHoldsTheNineParts) {
                             "<o:shapelayout v:ext=\"edit\">\r\n<o:idmap v:ext=\"edit\" data=\"1\"/>\r\n"
                             "</o:shapelayout>\r\n</w:shapeDefaults>\r\n</w:settings>\r\n"));
   EXPECT_EQ(zip.Data("word/fontTable.xml").count("<w:font "), 3);
-  EXPECT_EQ(zip.Data("[Content_Types].xml").count("<Override "), 6);
+  EXPECT_EQ(zip.Data("[Content_Types].xml").count("<Override "), 7);
 
+  // The table style the document names is declared, with no formatting of its own, beside the
+  // defaults the cells leave unsaid.
+  EXPECT_TRUE(zip.Data("[Content_Types].xml")
+                  .contains(R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"));
+  EXPECT_TRUE(zip.Data("word/_rels/document.xml.rels")
+                  .contains(R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"));
+  EXPECT_EQ(zip.Data("word/styles.xml"),
+            declaration + CrLfLines({
+                R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)",
+                "<w:docDefaults>",
+                "<w:rPrDefault>",
+                "<w:rPr>",
+                R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:cs="Calibri"/>)",
+                "",
+                R"(<w:sz w:val="22"/>)",
+                "",
+                R"(<w:szCs w:val="22"/>)",
+                "",
+                R"(<w:lang w:val="cs-CZ"/>)",
+                "</w:rPr>",
+                "</w:rPrDefault>",
+                "</w:docDefaults>",
+                "",
+                R"(<w:style w:type="table" w:styleId="TableGrid">)",
+                R"(<w:name w:val="Table Grid"/>)",
+                "</w:style>",
+                "</w:styles>"}));
+
+  // Three columns share the text width of the portrait page, 9355 twips; only the caption row
+  // repeats on every page.
   const QByteArray document = zip.Data("word/document.xml");
-  EXPECT_EQ(document.count("<w:gridCol "), 3);
+  EXPECT_EQ(document.count(R"(<w:gridCol w:w="3118"/>)"), 3);
+  EXPECT_EQ(document.count(R"(<w:tcW w:w="3118" w:type="dxa"/>)"), 9);
   EXPECT_EQ(document.count("<w:tr "), 3);
-  EXPECT_EQ(Texts(document), QStringList({"Sportka", "1.\u00a0číslo", "2.\u00a0číslo", "Pole\u00a01", "5", "17",
-                                          "Pole\u00a02", "23", "42"})
-                                 .replaceInStrings(QStringLiteral("\u00a0"), QStringLiteral("&#160;")));
+  EXPECT_EQ(document.count("<w:tblHeader/>"), 1);
+  EXPECT_LT(document.indexOf("<w:tblHeader/>"), document.indexOf("<w:tc>"));
+  EXPECT_EQ(Texts(document), QStringList({"Sportka", "1. číslo", "2. číslo", "Pole 1", "5", "17", "Pole 2", "23", "42"}));
 }
 
 TEST_F(DocxExport, CellOptionsAndTexts) {
@@ -165,9 +202,9 @@ TEST_F(DocxExport, CellOptionsAndTexts) {
         e.DocxOptions().Border.Style = dbsDashDotStroker;
         e.DocxOptions().Border.Color = 0xFF0000;
       });
-  EXPECT_TRUE(document.contains("<w:t>a&lt;b&#160;&amp;&#160;c</w:t>"));
-  EXPECT_TRUE(document.contains("<w:t/>")) << "an empty cell";
-  const QByteArray cell = From(document, "<w:t/>").isEmpty() ? QByteArray() : document.mid(document.lastIndexOf("<w:tc>"));
+  EXPECT_TRUE(document.contains(R"(<w:t xml:space="preserve">a&lt;b &amp; c</w:t>)"));
+  EXPECT_TRUE(document.contains(R"(<w:t xml:space="preserve"/>)")) << "an empty cell";
+  const QByteArray cell = document.mid(document.lastIndexOf("<w:tc>"));
   EXPECT_TRUE(cell.contains(R"(<w:top w:val="dashDotStroker" w:sz="4" w:space="0" w:color="0000FF"/>)"));
   EXPECT_TRUE(cell.contains(R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"));
   EXPECT_TRUE(cell.contains(R"(<w:jc w:val="both"/>)"));
@@ -191,7 +228,7 @@ TEST_F(DocxExport, CellOptionsAndTexts) {
       "",
       R"(<w:highlight w:val="darkYellow"/>)",
       "",
-      R"(<w:lang w:val="en-US"/>)",
+      R"(<w:lang w:val="cs-CZ"/>)",
       "</w:rPr>"})))
       << cell.toStdString();
 
@@ -235,7 +272,9 @@ TEST_F(DocxExport, StripsHeaderFooterAndLandscape) {
     e.SetFooter({QStringLiteral("konec")});
     e.DocxOptions().PageOrientation = poLandscape;
   });
-  EXPECT_EQ(Texts(framed), QStringList({"Tah&#160;1", "A", "B", "1", "2", "konec"}));
+  EXPECT_EQ(Texts(framed), QStringList({"Tah 1", "A", "B", "1", "2", "konec"}));
+  // Two columns on the landscape page's text width: 16838 less the margins 1134 and 1134.
+  EXPECT_EQ(framed.count(R"(<w:gridCol w:w="7285"/>)"), 2);
   EXPECT_EQ(framed.count("<w:tcBorders>"), 4) << "header and footer rows have no border";
   EXPECT_TRUE(framed.indexOf("<w:tblGrid>") < framed.indexOf("<w:tr "));
   EXPECT_TRUE(framed.contains(R"(<w:pgSz w:w="16838" w:h="11906" w:orient="landscape"/>)"));

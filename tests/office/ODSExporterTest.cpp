@@ -60,9 +60,9 @@ QList<QStringList> DataCellStyles(const QByteArray &content) {
 TEST_F(ODSExport, KenoSheetGivesTheThirtyLineFragment) {
   const QByteArray expected = CrLfLines({
       R"(<style:style style:name="DataStyle" style:family="table-cell" style:parent-style-name="Default" >)",
-      R"(<style:text-properties style:font-name="Arial" fo:font-size="10pt" fo:color="#000000" />)",
+      R"(<style:table-cell-properties style:text-align-source="fix" style:repeat-content="false" fo:border="none" style:vertical-align="bottom" fo:background-color="#FFFFFF" />)",
       R"(<style:paragraph-properties fo:text-align="start" />)",
-      R"(<style:table-cell-properties style:text-align-source="fix" style:repeat-content="false" fo:border="none" style:vertical-align="bottom" fo:background-color="#FFFFFF" /></style:style>)",
+      R"(<style:text-properties style:font-name="Arial" fo:font-size="10pt" fo:color="#000000" /></style:style>)",
       R"(</office:automatic-styles>)",
       "",
       R"(<office:body>)",
@@ -75,12 +75,12 @@ TEST_F(ODSExport, KenoSheetGivesTheThirtyLineFragment) {
       R"(<text:p>KENO</text:p></table:table-cell>)",
       "",
       R"(<table:table-cell table:style-name="CaptionRow" office:value-type="string" >)",
-      R"(<text:p>1.&#160;číslo</text:p></table:table-cell>)",
+      R"(<text:p>1. číslo</text:p></table:table-cell>)",
       R"(</table:table-row>)",
       "",
       R"(<table:table-row table:style-name="DefaultRowStyle" >)",
       R"(<table:table-cell office:value-type="string" table:style-name="DataStyle" >)",
-      R"(<text:p>Pole&#160;1</text:p></table:table-cell>)",
+      R"(<text:p>Pole 1</text:p></table:table-cell>)",
       "",
       R"(<table:table-cell office:value-type="string" table:style-name="DataStyle" >)",
       R"(<text:p/></table:table-cell>)",
@@ -155,9 +155,9 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                                       R"(<style:table-column-properties/></style:style>)",
                                       "",
                                       R"(<style:style style:name="DefaultCell" style:family="table-cell" style:parent-style-name="Default" >)",
-                                      R"(<style:text-properties style:font-name="Arial" fo:font-size="10pt" fo:color="#000000" />)",
+                                      R"(<style:table-cell-properties fo:background-color="#FFFFFF" style:text-align-source="fix" style:repeat-content="false" style:vertical-align="bottom" />)",
                                       R"(<style:paragraph-properties fo:text-align="start" />)",
-                                      R"(<style:table-cell-properties fo:background-color="#FFFFFF" style:text-align-source="fix" style:repeat-content="false" style:vertical-align="bottom" /></style:style>)",
+                                      R"(<style:text-properties style:font-name="Arial" fo:font-size="10pt" fo:color="#000000" /></style:style>)",
                                       "",
                                       R"(<style:style style:name="Header" style:family="table-cell" style:parent-style-name="Default" >)",
                                   });
@@ -170,7 +170,12 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                                 QByteArray(ns).replace("document-content", "document-styles")));
   EXPECT_TRUE(styles.endsWith(CrLfLines({"</office:styles>", "", "<office:automatic-styles/></office:document-styles>"})))
       << styles.right(200).toStdString();
-  EXPECT_EQ(styles.count("<style:style "), 5) << "DefaultCell and the four cell styles";
+  EXPECT_EQ(styles.count("<style:style "), 6) << "Default, DefaultCell and the four cell styles";
+  EXPECT_TRUE(styles.contains(CrLfLines({"<office:styles>",
+                                         R"(<style:style style:name="Default" style:family="table-cell" ></style:style>)",
+                                         "",
+                                         R"(<style:style style:name="DefaultCell" style:family="table-cell" style:parent-style-name="Default" >)"})))
+      << "the parent the cell styles name is declared";
   EXPECT_EQ(styles.count("<style:font-face "), 1);
 
   EXPECT_EQ(zip.Data("meta.xml"),
@@ -178,9 +183,9 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                        R"(<office:document-meta xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" xmlns:ooo="http://openoffice.org/2004/office" office:version="1.0" >)",
                        "<office:meta>",
                        "<meta:generator/>",
-                       "<meta:creation-date>2026-03-05 14:07:09</meta:creation-date>",
+                       "<meta:creation-date>2026-03-05T14:07:09</meta:creation-date>",
                        "<dc:date>2026-03-05T14:07:09</dc:date>",
-                       "<dc:language>en-EN</dc:language>",
+                       "<dc:language>cs-CZ</dc:language>",
                        "<meta:editing-cycles>0</meta:editing-cycles>",
                        "<meta:editing-duration/>",
                        R"(<meta:user-defined meta:name="Info 1" />)",
@@ -208,12 +213,12 @@ TEST_F(ODSExport, TextsAndNamesAreEscapedAndNeverTakenAsNumbers) {
                          {QStringLiteral("   "), QString::fromUtf8("ctl\x01 \xF0\x9F\x8E\xB2 ") + QChar(0xD800)}}),
               [](TExporterODS &e) { e.SetSheetName(QStringLiteral("A&B <\"x\"> 1")); });
   EXPECT_TRUE(content.contains(R"(<table:table table:name="A&amp;B &lt;&quot;x&quot;&gt; 1" )"));
-  EXPECT_TRUE(content.contains("<text:p>a&lt;b&#160;c</text:p>"));
+  EXPECT_TRUE(content.contains("<text:p>a&lt;b c</text:p>"));
   EXPECT_TRUE(content.contains("<text:p>12</text:p>"));
   EXPECT_FALSE(content.contains("office:value=")) << "every cell is a string cell";
-  EXPECT_TRUE(content.contains("<text:p>R&amp;D&#160;&quot;q&quot;&#160;'a'&#160;&gt;</text:p>"));
-  EXPECT_TRUE(content.contains("<text:p>&#160;&#160;&#160;</text:p>"));
-  EXPECT_TRUE(content.contains("<text:p>ctl\xEF\xBF\xBD&#160;\xF0\x9F\x8E\xB2&#160;\xEF\xBF\xBD</text:p>"));
+  EXPECT_TRUE(content.contains("<text:p>R&amp;D &quot;q&quot; 'a' &gt;</text:p>"));
+  EXPECT_TRUE(content.contains(R"(<text:p><text:s text:c="3"/></text:p>)"));
+  EXPECT_TRUE(content.contains("<text:p>ctl\xEF\xBF\xBD \xF0\x9F\x8E\xB2 \xEF\xBF\xBD</text:p>"));
 }
 
 TEST_F(ODSExport, StripStylesCycleByColumnOrByRow) {
@@ -261,9 +266,9 @@ TEST_F(ODSExport, StyleOptionsReachTheCellStyles) {
   });
   EXPECT_TRUE(content.contains(CrLfLines({
       R"(<style:style style:name="DataStyle" style:family="table-cell" style:parent-style-name="Default" >)",
-      R"(<style:text-properties style:font-name="Times New Roman" fo:font-size="12pt" fo:color="#FF0000" fo:font-style="italic" fo:font-weight="bold" style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color" style:text-line-through-style="solid" />)",
+      R"(<style:table-cell-properties style:text-align-source="fix" style:repeat-content="false" fo:border="0.352cm solid #000000" style:vertical-align="middle" />)",
       R"(<style:paragraph-properties fo:text-align="justify" />)",
-      R"(<style:table-cell-properties style:text-align-source="fix" style:repeat-content="false" fo:border="0.352cm solid #000000" style:vertical-align="middle" /></style:style>)"})));
+      R"(<style:text-properties style:font-name="Times New Roman" fo:font-size="12pt" fo:color="#FF0000" fo:font-style="italic" fo:font-weight="bold" style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color" style:text-line-through-style="solid" /></style:style>)"})));
   // The strip takes DataStyle's border.
   EXPECT_TRUE(From(content, R"(style:name="StripStyle1")").contains(R"(fo:border="0.352cm solid #000000")"));
   const QByteArray faces = content.left(content.indexOf("</office:font-face-decls>"));
@@ -281,7 +286,7 @@ TEST_F(ODSExport, HeaderFooterCaptionsAndEmptyTables) {
       R"(<table:table-column table:style-name="DefaultColumnStyle" />)",
       R"(<table:table-row table:style-name="DefaultRowStyle" >)",
       R"(<table:table-cell table:style-name="Header" office:value-type="string" >)",
-      R"(<text:p>Tah&#160;1</text:p>)",
+      R"(<text:p>Tah 1</text:p>)",
       R"(<text:p>x&lt;y</text:p></table:table-cell>)",
       R"(</table:table-row>)",
       "",
@@ -294,6 +299,14 @@ TEST_F(ODSExport, HeaderFooterCaptionsAndEmptyTables) {
   const QByteArray noCaptions = Content(KenoGrid(), [](TExporterODS &e) { e.SetAllowCaptions(false); });
   EXPECT_FALSE(noCaptions.contains("KENO"));
   EXPECT_EQ(noCaptions.count("<table:table-row "), 1);
+
+  // A source without columns (an empty CSV file) still gives a table of one column whose rows hold
+  // one empty cell each: a table and a row cannot be empty.
+  const QByteArray empty = Content(TTestGrid(QList<QStringList>{{}, {}}));
+  EXPECT_EQ(empty.count("<table:table-column "), 1);
+  EXPECT_EQ(empty.count("<table:table-row "), 2);
+  EXPECT_EQ(empty.count("<table:table-cell "), 2);
+  EXPECT_EQ(empty.count("<text:p/></table:table-cell>"), 2);
 }
 
 TEST_F(ODSExport, EmptySheetNameIsRefusedBeforeAnythingIsWritten) {
@@ -346,4 +359,41 @@ TEST_F(ODSExport, AbortedRunsAreNotOpened) {
   EXPECT_EQ(FilesIn(FDir.path()), QStringList({"out.ods"}));
   EXPECT_TRUE(FTemp.Leftovers().isEmpty());
   EXPECT_TRUE(FOpener.Calls().isEmpty());
+}
+
+// How a cell text becomes the content of a paragraph (text:p) and of a Word run (w:t kept with
+// xml:space="preserve"): ordinary spaces stay spaces; what a reader would collapse or drop is an
+// element.
+TEST(OfficeTextEscaping, SpacesTabsAndLineEndsAreKept) {
+  struct TCase {
+    QString Text;
+    QByteArray ODF, Docx;
+  };
+  const QByteArray tab = R"(</w:t><w:tab/><w:t xml:space="preserve">)";
+  const QByteArray br = R"(</w:t><w:br/><w:t xml:space="preserve">)";
+  const TCase cases[] = {
+      {"Pole 1", "Pole 1", "Pole 1"},
+      {"a  b", R"(a <text:s/>b)", "a  b"},
+      {"mid    dle", R"(mid <text:s text:c="3"/>dle)", "mid    dle"},
+      {" lead", R"(<text:s/>lead)", " lead"},
+      {"trail  ", R"(trail<text:s text:c="2"/>)", "trail  "},
+      {"   ", R"(<text:s text:c="3"/>)", "   "},
+      {"a\tb", "a<text:tab/>b", "a" + tab + "b"},
+      {"a \tb", "a<text:s/><text:tab/>b", "a " + tab + "b"},
+      {"x\r\ny", "x<text:line-break/>y", "x" + br + "y"},
+      {"x\ny\rz", "x<text:line-break/>y<text:line-break/>z", "x" + br + "y" + br + "z"},
+      {"\n\r", "<text:line-break/><text:line-break/>", br + br},
+      {"a & <b> \"c\"", "a &amp; &lt;b&gt; &quot;c&quot;", "a &amp; &lt;b&gt; &quot;c&quot;"},
+      {QString::fromUtf8("bell\x07") + QChar(0xDC00), "bell\xEF\xBF\xBD\xEF\xBF\xBD", "bell\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {QString(), QByteArray(), QByteArray()},
+  };
+  for (const TCase &c : cases) {
+    EXPECT_EQ(ODFText(c.Text), c.ODF) << c.Text.toStdString();
+    EXPECT_EQ(DocxText(c.Text), c.Docx) << c.Text.toStdString();
+    // A spreadsheet cell holds one paragraph per line.
+    EXPECT_EQ(ODSCellText(c.Text), QByteArray(c.ODF).replace("<text:line-break/>", "</text:p><text:p>"))
+        << c.Text.toStdString();
+  }
+  // An attribute value keeps its spaces and carries white space as references.
+  EXPECT_EQ(ODFAttribute(QStringLiteral(" a\tb\r\n ")), " a&#9;b&#13;&#10; ");
 }

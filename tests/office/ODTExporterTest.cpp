@@ -54,13 +54,16 @@ QList<QStringList> CellStyles(const QByteArray &content) {
   return rows;
 }
 
-// Names of the style:style elements of a part, in order.
+// Names of the style:style elements of a part, in order, but for the column style and the
+// paragraphs' parent, which every document declares.
 QStringList StyleNames(const QByteArray &part) {
   QStringList names;
   static const QRegularExpression style(QStringLiteral("<style:style (?:style:family=\"paragraph\" "
                                                        "style:parent-style-name=\"Dororede\" )?style:name=\"([^\"]*)\""));
   for (auto it = style.globalMatch(QString::fromUtf8(part)); it.hasNext();)
     names << it.next().captured(1);
+  names.removeAll(QStringLiteral("DefaultColumnStyle"));
+  names.removeAll(QStringLiteral("Dororede"));
   return names;
 }
 
@@ -77,13 +80,13 @@ TEST_F(ODTExport, KenoTableGivesTheTwentyOneLineFragment) {
       R"(<text:p text:style-name="CaptionRow" >KENO</text:p></table:table-cell>)",
       "",
       R"(<table:table-cell table:style-name="EnderCaptionCellRow" office:value-type="string" >)",
-      R"(<text:p text:style-name="CaptionRow" >1.&#160;číslo</text:p></table:table-cell>)",
+      R"(<text:p text:style-name="CaptionRow" >1. číslo</text:p></table:table-cell>)",
       R"(</table:table-row>)",
       R"(</table:table-header-rows>)",
       "",
       R"(<table:table-row>)",
       R"(<table:table-cell table:style-name="LayerDataCellStyle" office:value-type="string" >)",
-      R"(<text:p text:style-name="DataStyle" >Pole&#160;1</text:p></table:table-cell>)",
+      R"(<text:p text:style-name="DataStyle" >Pole 1</text:p></table:table-cell>)",
       "",
       R"(<table:table-cell table:style-name="LayerEnderDataCellStyle" office:value-type="string" >)",
       R"(<text:p text:style-name="DataStyle" >7</text:p></table:table-cell>)",
@@ -125,13 +128,19 @@ TEST_F(ODTExport, StyleSetOfATicketTable) {
   const QByteArray content = zip.Data("content.xml");
   EXPECT_EQ(StyleNames(content), set);
   EXPECT_EQ(StyleNames(zip.Data("styles.xml")), set);
+  // The column style the columns name and the paragraphs' parent are declared.
+  EXPECT_TRUE(content.contains(CrLfLines({"<office:automatic-styles>",
+                                          R"(<style:style style:name="DefaultColumnStyle" style:family="table-column" >)",
+                                          R"(<style:table-column-properties/></style:style>)"})));
+  EXPECT_TRUE(zip.Data("styles.xml").contains(CrLfLines({"<office:styles>",
+                                                         R"(<style:style style:name="Dororede" style:family="paragraph" ></style:style>)"})));
   EXPECT_TRUE(content.contains(CrLfLines({
       R"(<style:style style:name="LayerEnderDataCellStyle" style:family="table-cell" >)",
       R"(<style:table-cell-properties fo:padding="0.035cm" fo:border-top="0.017cm solid #000000" fo:border-left="0.017cm solid #000000" style:vertical-align="bottom" fo:border-bottom="0.017cm solid #000000" fo:border-right="0.017cm solid #000000" fo:background-color="#FFFFFF" /></style:style>)"})));
   EXPECT_TRUE(content.contains(CrLfLines({
       R"(<style:style style:family="paragraph" style:parent-style-name="Dororede" style:name="DataStyle" >)",
-      R"(<style:text-properties style:font-name="Arial" fo:font-size="10pt" fo:color="#000000" />)",
-      R"(<style:paragraph-properties fo:text-align="center" fo:background-color="#FFFFFF" /></style:style>)"})));
+      R"(<style:paragraph-properties fo:text-align="center" fo:background-color="#FFFFFF" />)",
+      R"(<style:text-properties style:font-name="Arial" fo:font-size="10pt" fo:color="#000000" /></style:style>)"})));
   const QStringList middle = QStringList(10, "DataCellStyle") << "EnderDataCellStyle";
   const QStringList last = QStringList(10, "LayerDataCellStyle") << "LayerEnderDataCellStyle";
   EXPECT_EQ(CellStyles(content),
@@ -172,6 +181,10 @@ TEST_F(ODTExport, CaptionOnlyNoCaptionsNoBorderAndOneColumn) {
   EXPECT_FALSE(Content(TTestGrid({{"A", "B"}, {"1", "2"}}), [](TExporterODT &e) {
                  e.ODTOptions().Border.BorderStyle = bsODFNone;
                }).contains("solid"));
+  // A source without columns (an empty CSV file): one empty column, one cell per row.
+  const QByteArray empty = Content(TTestGrid(QList<QStringList>{{}, {}}));
+  EXPECT_EQ(empty.count("<table:table-column "), 1);
+  EXPECT_EQ(CellStyles(empty), QList<QStringList>({{"EnderCaptionCellRow"}, {"LayerEnderDataCellStyle"}}));
   // No captions: the caption row is not written at all.
   EXPECT_FALSE(Content(TTestGrid({{"A", "B"}, {"1", "2"}}), [](TExporterODT &e) { e.SetAllowCaptions(false); })
                    .contains("table-header-rows>"));
@@ -216,9 +229,9 @@ TEST_F(ODTExport, HeaderAndFooterAreParagraphsAroundTheTable) {
     e.SetFooter({QStringLiteral("a & b"), QString()});
     e.SetTableName(QStringLiteral("Lucky \"Lines\""));
   });
-  EXPECT_TRUE(content.contains("<office:text>\r\n<text:p text:style-name=\"Header\" >Tah&#160;&lt;1&gt;</text:p>\r\n"
+  EXPECT_TRUE(content.contains("<office:text>\r\n<text:p text:style-name=\"Header\" >Tah &lt;1&gt;</text:p>\r\n"
                                "<table:table table:name=\"Lucky &quot;Lines&quot;\" >"));
-  EXPECT_TRUE(content.contains("</table:table>\r\n\r\n<text:p text:style-name=\"Footer\" >a&#160;&amp;&#160;b</text:p>"
+  EXPECT_TRUE(content.contains("</table:table>\r\n\r\n<text:p text:style-name=\"Footer\" >a &amp; b</text:p>"
                                "\r\n<text:p text:style-name=\"Footer\" /></office:text>"));
 }
 

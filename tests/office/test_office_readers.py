@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The ODS, ODT and DOCX packages of zuduvaro-export read back by independent readers: the zip
-container (Python's zipfile), odfpy, python-docx and LibreOffice headless.
+container (Python's zipfile), odfpy, python-docx, jing with the OASIS schemas, Gnumeric's ssconvert,
+pandoc and LibreOffice headless (also printing to PDF, read by pdftotext).
 
 Run: test_office_readers.py --exe PATH/zuduvaro-export [unittest arguments]
 """
 import csv
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -17,6 +19,9 @@ import docx
 from lxml import etree
 from odf import opendocument, table, teletype, text
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "readers"))
+import readers  # noqa: E402
+
 EXE = None
 NBSP = "\u00a0"
 
@@ -26,8 +31,8 @@ FORMATS = {"ods": ".ods", "odt": ".odt", "docx": ".doc"}
 ODF_ENTRIES = ["Configurations2/accelerator/current.xml", "content.xml", "META-INF/manifest.xml", "meta.xml",
                "styles.xml", "Thumbnails/thumbnail.png"]
 DOCX_ENTRIES = ["docProps/app.xml", "docProps/core.xml", "word/document.xml", "word/fontTable.xml",
-                "word/settings.xml", "word/webSettings.xml", "word/_rels/document.xml.rels", "[Content_Types].xml",
-                "_rels/.rels"]
+                "word/settings.xml", "word/styles.xml", "word/webSettings.xml", "word/_rels/document.xml.rels",
+                "[Content_Types].xml", "_rels/.rels"]
 
 # Every kind of text a cell can hold; row 0 holds the captions.
 TRICKY_GRID = [
@@ -35,6 +40,13 @@ TRICKY_GRID = [
     ["Pole 1", "<script>alert('x')</script>", "a & b > c", "  two  spaces ", "žluťoučký kůň 🐴"],
     ["", "&#160;", "\"quoted, with comma\"", "😀😀", ""],
     ["   ", "x", "", "1 < 2", "'"],
+]
+
+# Spaces, tabs and line breaks, which every reader must give back as they are.
+WHITESPACE_GRID = [
+    ["Pole 1", "  lead", "trail  ", "mid   dle", "a\tb"],
+    ["x\r\ny", "p\nq", "r\rs", " ", "\t"],
+    [" \t a \n b ", "\n", "two\n\nbreaks", "1. číslo", "tab\t\tand  spaces"],
 ]
 
 BIG_ROWS = 5000
@@ -50,8 +62,9 @@ def csv_bytes(rows):
 
 
 def shown(grid):
-    """The texts a reader gives back: every space a no-break space."""
-    return [[cell.replace(" ", NBSP) for cell in row] for row in grid]
+    """The texts a reader gives back: every space, tab and line break as it is, a line end of any kind
+    as a line feed."""
+    return [[cell.replace("\r\n", "\n").replace("\r", "\n") for cell in row] for row in grid]
 
 
 def trim(row):
@@ -87,8 +100,10 @@ class Fixture:
             args = ["--game", game, "--fields", "12", "--seed", "7"] + numbers
             run_exe(["--format", "xml"] + args + [reference])
             root = etree.parse(reference).getroot()
-            captions = [f.get("DisplayLabel").replace("_", NBSP) for f in root.findall("METADATA/FIELDS/FIELD")]
-            rows = [[r.get("Field%d" % i) for i in range(len(captions))] for r in root.findall("ROWDATA/ROW")]
+            # The data packet writes a caption's spaces as "_" and a value's as no-break spaces.
+            captions = [f.get("DisplayLabel").replace("_", " ") for f in root.findall("METADATA/FIELDS/FIELD")]
+            rows = [[r.get("Field%d" % i).replace(NBSP, " ") for i in range(len(captions))]
+                    for r in root.findall("ROWDATA/ROW")]
             cls.grids[game] = [captions] + rows
             for fmt, ext in FORMATS.items():
                 path = os.path.join(cls.dir, game + "-" + fmt + ext)
@@ -97,6 +112,7 @@ class Fixture:
 
         grids = {
             "tricky": TRICKY_GRID,
+            "whitespace": WHITESPACE_GRID,
             "big": [["Hra", "1. číslo", "2. číslo"]] + [["Pole %d" % i, str(i % 70 + 1), ""] for i in range(1, BIG_ROWS + 1)],
         }
         for name, grid in grids.items():
@@ -113,7 +129,7 @@ class Fixture:
     @classmethod
     def names(cls, big=True):
         """The files to check; the 5,000-row grid is LibreOffice's (the Python readers take minutes)."""
-        return GAMES + ["tricky"] + (["big"] if big else [])
+        return GAMES + ["tricky", "whitespace"] + (["big"] if big else [])
 
 
 class Packages(unittest.TestCase):
@@ -168,7 +184,7 @@ class OdfReaders(unittest.TestCase):
                     self.assertEqual(rows, Fixture.grids[name])
                     if name == "keno":
                         self.assertEqual(rows[0][0], "KENO")
-                        self.assertEqual(rows[1][0], "Pole" + NBSP + "1")
+                        self.assertEqual(rows[1][0], "Pole 1")
 
 
 class DocxReader(unittest.TestCase):
@@ -185,6 +201,54 @@ class DocxReader(unittest.TestCase):
                 self.assertEqual(rows, Fixture.grids[name])
 
 
+class Schemas(unittest.TestCase):
+    """jing validates every part of every ODS and ODT against the OASIS schema of the version the part
+    declares: the fixture's packages, a table with only a caption row and an empty CSV file."""
+
+    def test_every_part_is_valid(self):
+        Fixture.make()
+        packages = [Fixture.files[(n, f)] for n in Fixture.names() for f in ("ods", "odt")]
+        for name, grid in (("captions-only", [["A", "B"]]), ("empty", [])):
+            source = os.path.join(Fixture.dir, name + ".csv")
+            with open(source, "wb") as f:
+                f.write(csv_bytes(grid))
+            for fmt in ("ods", "odt"):
+                path = os.path.join(Fixture.dir, "%s.%s" % (name, fmt))
+                run_exe(["--format", fmt, source, path])
+                packages.append(path)
+        self.assertEqual(readers.jing_validate(packages, os.path.join(Fixture.dir, "jing")), [])
+
+
+class Gnumeric(unittest.TestCase):
+    def test_ssconvert_reads_every_sheet_without_a_word(self):
+        Fixture.make()
+        for name in Fixture.names(big=False):
+            with self.subTest(name=name):
+                out = os.path.join(Fixture.dir, name + "-gnumeric.csv")
+                self.assertEqual(readers.ssconvert_csv(Fixture.files[(name, "ods")], out), "")
+                with open(out, encoding="utf-8", newline="") as f:
+                    rows = list(csv.reader(f))
+                # Gnumeric writes the sheet's used range.
+                self.assertEqual([trim(r) for r in rows], [trim(r) for r in Fixture.grids[name]])
+
+
+class Pandoc(unittest.TestCase):
+    """pandoc reads every cell of the Word and the text documents: words, single spaces and line
+    breaks (its model has no runs of spaces and no tabs). Its ODT reader leaves a table's header rows
+    empty, so of the ODT the data rows are compared."""
+
+    def test_pandoc_reads_every_cell(self):
+        Fixture.make()
+        for name in Fixture.names(big=False):
+            for fmt, source in (("docx", "docx"), ("odt", "odt")):
+                with self.subTest(name=name, format=fmt):
+                    got = readers.pandoc_table(Fixture.files[(name, fmt)], source)
+                    expected = [[readers.pandoc_text(c) for c in row] for row in Fixture.grids[name]]
+                    if fmt == "odt":
+                        expected = expected[1:]
+                    self.assertEqual([[readers.pandoc_text(c) for c in row] for row in got], expected)
+
+
 class LibreOffice(unittest.TestCase):
     """LibreOffice headless, several files per start, with a private profile so that it works as root
     and on a fresh machine."""
@@ -192,25 +256,22 @@ class LibreOffice(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         Fixture.make()
-        cls.soffice = shutil.which("soffice") or shutil.which("libreoffice")
-        if not cls.soffice:
-            raise unittest.SkipTest("LibreOffice is not installed (tools/install-deps.sh installs it)")
         cls.out = os.path.join(Fixture.dir, "converted")
-        os.mkdir(cls.out)
         profile = os.path.join(Fixture.dir, "profile")
         ods = [Fixture.files[(n, "ods")] for n in Fixture.names()]
-        documents = [Fixture.files[(n, f)] for n in Fixture.names() for f in ("odt", "docx")]
-        cls.convert(profile, 'csv:Text - txt - csv (StarCalc):44,34,76', ods)
-        cls.convert(profile, 'txt:Text (encoded):UTF8', documents)
-
-    @classmethod
-    def convert(cls, profile, target, files):
-        result = subprocess.run(
-            [cls.soffice, "-env:UserInstallation=file://" + profile, "--headless", "--norestore", "--nolockcheck",
-             "--convert-to", target, "--outdir", cls.out] + files,
-            capture_output=True, timeout=900, env=dict(os.environ, HOME=Fixture.dir))
-        if result.returncode != 0:
-            raise AssertionError("soffice failed: %s" % result.stderr.decode("utf-8", "replace"))
+        # The documents under names of their own, so that the ODT made of each does not meet another.
+        documents = []
+        for name in Fixture.names():
+            for fmt in ("odt", "docx"):
+                copy = os.path.join(Fixture.dir, "lo-%s-%s%s" % (name, fmt, FORMATS[fmt]))
+                shutil.copyfile(Fixture.files[(name, fmt)], copy)
+                documents.append(copy)
+        readers.soffice_convert(ods, 'csv:Text - txt - csv (StarCalc):44,34,76', cls.out, profile)
+        readers.soffice_convert(documents, "odt", cls.out, profile)
+        # Printed: the PDF of each ticket table of 11 columns, read back by pdftotext.
+        cls.pdf = os.path.join(Fixture.dir, "pdf")
+        printed = [Fixture.files[(game, fmt)] for game in ("sportka", "keno") for fmt in ("odt", "docx")]
+        readers.soffice_convert(printed, "pdf", cls.pdf, profile)
 
     def converted(self, path, ext):
         base = os.path.splitext(os.path.basename(path))[0]
@@ -220,26 +281,34 @@ class LibreOffice(unittest.TestCase):
     def test_every_sheet_converts_to_the_grid(self):
         for name in Fixture.names():
             with self.subTest(name=name):
-                rows = list(csv.reader(self.converted(Fixture.files[(name, "ods")], ".csv").splitlines()))
-                expected = Fixture.grids[name]
+                rows = list(csv.reader(self.converted(Fixture.files[(name, "ods")], ".csv").splitlines(True)))
+                # LibreOffice Calc (7.4) drops the <text:tab/> of a cell when it reads one, also from the
+                # spreadsheets it writes itself.
+                expected = [[c.replace("\t", "") for c in row] for row in Fixture.grids[name]]
                 self.assertEqual(len(rows), len(expected))
                 self.assertEqual([trim(r) for r in rows], [trim(r) for r in expected])
 
-    def test_every_document_converts_to_text_with_every_cell_in_order(self):
+    def test_every_document_keeps_every_cell_with_its_spaces_tabs_and_line_breaks(self):
         for name in Fixture.names():
             for fmt in ("odt", "docx"):
                 with self.subTest(name=name, format=fmt):
-                    content = self.converted(Fixture.files[(name, fmt)], ".txt")
-                    at = 0
-                    for row in Fixture.grids[name]:
-                        for cell in row:
-                            if not cell.strip(NBSP):
-                                continue
-                            found = content.find(cell, at)
-                            self.assertGreaterEqual(found, 0, "%r after position %d" % (cell, at))
-                            at = found + len(cell)
-                    if name == "big":
-                        self.assertIn("Pole" + NBSP + str(BIG_ROWS), content)
+                    _, rows = OdfReaders.rows(os.path.join(self.out, "lo-%s-%s.odt" % (name, fmt)))
+                    self.assertEqual(rows, Fixture.grids[name])
+
+    def test_a_printed_ticket_table_shows_every_caption_and_number(self):
+        pdftotext = readers.need("pdftotext", "poppler-utils")
+        for game in ("sportka", "keno"):
+            for fmt in ("odt", "docx"):
+                with self.subTest(game=game, format=fmt):
+                    base = os.path.splitext(os.path.basename(Fixture.files[(game, fmt)]))[0]
+                    result = subprocess.run([pdftotext, "-raw", os.path.join(self.pdf, base + ".pdf"), "-"],
+                                            capture_output=True, check=True)
+                    # The page holds the table alone: its text is every caption and every cell, row by
+                    # row (a caption may wrap inside its narrow cell, even inside a word).
+                    printed = result.stdout.decode("utf-8")
+                    grid = Fixture.grids[game]
+                    self.assertEqual("".join(printed.split()), "".join("".join(c for row in grid for c in row).split()))
+                    self.assertEqual(printed.split().count("číslo"), len([c for c in grid[0] if "číslo" in c]))
 
 
 if __name__ == "__main__":

@@ -5,8 +5,13 @@ Run: test_property.py --exe PATH/property-export [--seed S] [--count N] [--first
 
 Each grid is made from the seed plus its number alone (see property-export), so a failure names the
 command that makes that one grid again. Texts are compared under the transformations each format
-documents: spaces as no-break spaces where the format says so, characters the format cannot carry as
-U+FFFD.
+documents: characters the format cannot carry as U+FFFD, line ends as an XML reader gives them back.
+
+Every file is read by the Python readers (lxml, html5lib, xlrd, odfpy, python-docx); every workbook
+also by Apache POI (one JVM per batch) and every part of every OpenDocument package is validated by
+jing. The files of a sample of small grids are read besides by Gnumeric's ssconvert (XLS and ODS,
+nothing on standard error), pandoc (DOCX and ODT) and LibreOffice (the sheets to CSV, the documents
+to ODT read back by odfpy).
 """
 import argparse
 import csv
@@ -24,6 +29,9 @@ import html5lib
 import xlrd
 from lxml import etree
 from odf import opendocument, table, teletype, text
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "readers"))
+import readers  # noqa: E402
 
 NBSP = "\u00a0"
 FFFD = "\ufffd"
@@ -57,6 +65,7 @@ def html_safe(text):
 
 
 def xml_expected(text):
+    """A field of the XML data packet: its attribute value writes spaces as no-break spaces."""
     return xml_safe(text).replace(" ", NBSP)
 
 
@@ -71,15 +80,9 @@ def html_expected(text):
 
 
 def office_expected(text):
-    """A cell of the office documents: as XML carries it, spaces as no-break spaces, and line ends as
-    an XML reader gives them back (CR LF and a lone CR become LF)."""
-    return xml_safe(text).replace(" ", NBSP).replace("\r\n", "\n").replace("\r", "\n")
-
-
-def docx_expected(text):
-    """A cell of the Word document: as in the other office documents, but the text is not marked to
-    keep its spaces, so tabs and line ends at its ends are not kept (Word and python-docx drop them)."""
-    return office_expected(text).strip("\t\n")
+    """A cell of the office documents: as XML carries it, every space, tab and line end kept, a line end
+    of any kind (CR LF, LF, CR) as one line break, read back as LF."""
+    return xml_safe(text).replace("\r\n", "\n").replace("\r", "\n")
 
 
 def xls_expected(text):
@@ -133,7 +136,7 @@ def read_docx(path, columns):
     # the table and takes minutes on a wide one.
     document = docx.Document(path)
     grid = document.tables[0]
-    return [[_Cell(tc, grid).text.strip("\t\n") for tc in tr.tc_lst] for tr in grid._tbl.tr_lst]
+    return [[_Cell(tc, grid).text for tc in tr.tc_lst] for tr in grid._tbl.tr_lst]
 
 
 # format: (reader, expected data cell, expected caption cell or None when captions are not cell text,
@@ -144,7 +147,7 @@ FORMATS = {
     "xls": (read_xls, xls_expected, xls_expected, True),
     "ods": (read_odf, office_expected, office_expected, True),
     "odt": (read_odf, office_expected, office_expected, True),
-    "docx": (read_docx, docx_expected, docx_expected, True),
+    "docx": (read_docx, office_expected, office_expected, True),
 }
 
 
@@ -202,7 +205,44 @@ def first_difference(got, expected):
     return "?"
 
 
-# --- LibreOffice, for a sample -------------------------------------------------------------
+# --- Apache POI and jing, for every file of a batch ----------------------------------------------
+
+def check_with_poi(folder, numbers):
+    """Every workbook of the batch read by Apache POI, in one JVM."""
+    files = {n: os.path.join(folder, "grid-%d.xls" % n) for n in numbers}
+    files = {n: f for n, f in files.items() if os.path.exists(f)}
+    books = readers.poi_read(list(files.values()))
+    failures = []
+    for number, path in files.items():
+        book = books.get(path)
+        if book is None or "error" in book:
+            failures.append((number, "xls through POI: %s" % (book or {}).get("error", "not read")))
+            continue
+        rows = grid_rows(folder, number)
+        width = len(rows[0]) if rows else 0
+        got = [[units_to_text(c) for c in row] + [""] * (width - len(row)) for row in book["rows"]]
+        got += [[""] * width] * (len(rows) - len(got))  # a caption row without captions has no cells
+        expected = [[xls_expected(c) for c in row] for row in rows]
+        if got != expected:
+            failures.append((number, "xls through POI: %s" % first_difference(got, expected)))
+    return failures
+
+
+def check_with_jing(folder, numbers):
+    """Every part of every ODS and ODT of the batch valid against the schema of its version."""
+    packages = [os.path.join(folder, "grid-%d.%s" % (n, key)) for n in numbers for key in ("ods", "odt")]
+    packages = [p for p in packages if os.path.exists(p)]
+    work = os.path.join(folder, "jing")
+    errors = readers.jing_validate(packages, work)
+    shutil.rmtree(work, ignore_errors=True)
+    failures = []
+    for line in errors:
+        match = re.search(r"grid-(\d+)\.", line)
+        failures.append((int(match.group(1)) if match else numbers[0], "jing: %s" % line))
+    return failures
+
+
+# --- ssconvert, pandoc and LibreOffice, for a sample --------------------------------------------
 
 def lo_xls_expected(text):
     """A workbook cell as LibreOffice writes it to CSV: NUL as "?", and line ends in its own way
@@ -211,12 +251,19 @@ def lo_xls_expected(text):
     return re.sub(r"[\r\n]+", "\n", xls_expected(text).replace("\x00", "?"))
 
 
-def lo_xls_read(text):
+def lo_ods_expected(text):
+    """A spreadsheet cell as LibreOffice Calc reads it: its import (7.4) drops the <text:tab/> that its
+    own export writes for a tab."""
+    return office_expected(text).replace("\t", "")
+
+
+def line_end_runs(text):
     return re.sub(r"[\r\n]+", "\n", text)
 
 
-# format: (expected cell text, what is compared of the text LibreOffice wrote)
-LIBREOFFICE = {"ods": (office_expected, lambda t: t), "xls": (lo_xls_expected, lo_xls_read)}
+def gnumeric_expected(text):
+    """A cell as Gnumeric may hold it: up to a NUL character."""
+    return text.split("\x00")[0]
 
 
 def grid_rows(folder, number):
@@ -226,52 +273,145 @@ def grid_rows(folder, number):
     return [[units_to_text(c) for c in row] + [""] * (columns - len(row)) for row in grid["rows"]]
 
 
+def without_empty_head(rows, shown=None):
+    """rows without the rows at its start that are empty as shown (rows themselves by default)."""
+    shown = rows if shown is None else shown
+    skip = 0
+    while skip < len(shown) and not any(shown[skip]):
+        skip += 1
+    return rows[skip:]
+
+
 def without_empty_tail(rows):
     while rows and not any(rows[-1]):
         rows = rows[:-1]
     return rows
 
 
-LIBREOFFICE_SAMPLE = 6
+SAMPLE = 6
 
 
 def small(rows):
     return len(rows) <= 60 and all(len(r) <= 30 for r in rows)
 
 
-def check_with_libreoffice(folder, numbers, formats):
-    """Converts the sheets of some small grids to CSV with LibreOffice headless (one start per
-    format, a private profile) and compares every cell. LibreOffice leaves out empty rows at the end."""
-    soffice = shutil.which("soffice") or shutil.which("libreoffice")
-    if not soffice:
-        return ["LibreOffice is not installed (tools/install-deps.sh installs it)"]
+DOCUMENT_SAMPLE = 4
+
+
+def little_text(rows):
+    return sum(len(c) for row in rows for c in row) <= 1000
+
+
+def read_csv_rows(path, width, read_text):
+    with open(path, encoding="utf-8-sig", newline="") as f:
+        read = list(csv.reader(f))
+    # A row of empty cells may come as an empty line; empty rows at the end may be left out.
+    return without_empty_tail([[read_text(c) for c in row] + [""] * (width - len(row)) for row in read])
+
+
+def check_with_gnumeric(folder, numbers, formats):
+    """ssconvert reads the workbook and the spreadsheet of each sample grid into CSV: nothing on
+    standard error, and every cell's text."""
     failures = []
-    for key, (expected_text, read_text) in LIBREOFFICE.items():
+    for key, expected_text in (("xls", lambda t: gnumeric_expected(xls_expected(t))),
+                               ("ods", lambda t: gnumeric_expected(office_expected(t)))):
         if key not in formats:
             continue
-        out = os.path.join(folder, "lo-" + key)
-        files = [os.path.join(folder, "grid-%d.%s" % (n, key)) for n in numbers]
-        files = [f for f in files if os.path.exists(f)]
-        result = subprocess.run(
-            [soffice, "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-             "--norestore", "--nolockcheck", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
-             "--outdir", out] + files,
-            capture_output=True, timeout=600, env=dict(os.environ, HOME=folder))
-        if result.returncode != 0:
-            return ["soffice failed: %s" % result.stderr.decode("utf-8", "replace")]
         for number in numbers:
-            if not os.path.exists(os.path.join(folder, "grid-%d.%s" % (number, key))):
+            path = os.path.join(folder, "grid-%d.%s" % (number, key))
+            if not os.path.exists(path):
                 continue
-            with open(os.path.join(out, "grid-%d.csv" % number), encoding="utf-8-sig", newline="") as f:
-                read = list(csv.reader(f))
+            out = os.path.join(folder, "gnumeric-%d-%s.csv" % (number, key))
+            messages = readers.ssconvert_csv(path, out)
+            if messages:
+                failures.append((number, "%s through ssconvert: %s" % (key, messages.strip()[:300])))
+                continue
             rows = grid_rows(folder, number)
             width = len(rows[0]) if rows else 0
-            # A row of empty cells may come as an empty line.
-            got = without_empty_tail([[read_text(c) for c in row] + [""] * (width - len(row)) for row in read])
-            expected = without_empty_tail([[expected_text(c) for c in row] for row in rows])
+            # Gnumeric writes the used range of the sheet: empty rows before it are left out too.
+            got = without_empty_head(read_csv_rows(out, width, lambda t: t))
+            expected = without_empty_head(without_empty_tail([[expected_text(c) for c in row] for row in rows]))
+            rows = without_empty_head(rows, [[expected_text(c) for c in row] for row in rows])
+            # Gnumeric's strings may end at a NUL: of a cell with one, the text before it is compared.
+            got = [[g[:len(e)] if "\x00" in t else g for g, e, t in zip(grow, erow, trow)]
+                   for grow, erow, trow in zip(got, expected, rows)] + got[len(expected):]
             if got != expected:
-                failures.append((number, "%s through LibreOffice: %s" % (key, first_difference(got, expected))))
-        shutil.rmtree(out)
+                failures.append((number, "%s through ssconvert: %s" % (key, first_difference(got, expected))))
+    return failures
+
+
+def check_with_pandoc(folder, numbers, formats):
+    """pandoc reads the Word document and the text document of each sample grid: every cell's words,
+    single spaces and line breaks (pandoc's model has no runs of spaces or tabs). Its ODT reader
+    leaves the table's header rows empty, so of the ODT the data rows are compared."""
+    failures = []
+    for key, source, name in (("docx", "docx", "grid-%d.doc"), ("odt", "odt", "grid-%d.odt")):
+        if key not in formats:
+            continue
+        for number in numbers:
+            path = os.path.join(folder, name % number)
+            if not os.path.exists(path):
+                continue
+            rows = grid_rows(folder, number)
+            try:
+                got = [[readers.pandoc_text(c) for c in row] for row in readers.pandoc_table(path, source)]
+            except Exception as e:
+                failures.append((number, "%s through pandoc: %s" % (key, e)))
+                continue
+            expected = [[readers.pandoc_text(office_expected(c)) for c in row] for row in rows]
+            if key == "odt":
+                expected = expected[1:]
+            if got != expected:
+                failures.append((number, "%s through pandoc: %s" % (key, first_difference(got, expected))))
+    return failures
+
+
+def check_with_libreoffice(folder, numbers, document_numbers, formats):
+    """LibreOffice headless (a private profile, one start per target) converts the sheets of the sample
+    grids to CSV and the documents of the few of them with little text to ODT, which odfpy reads back:
+    every cell, its spaces, tabs and line breaks. (Writer lays a document out to convert it: a table
+    of long texts in narrow columns takes it minutes.) LibreOffice leaves out empty rows at the end of
+    a sheet."""
+    work = os.path.join(folder, "lo")
+    os.makedirs(work)
+    sheets, documents = [], []
+    for number in sorted(set(numbers) | set(document_numbers)):
+        for key, ext, bucket in (("ods", "ods", sheets), ("xls", "xls", sheets), ("odt", "odt", documents),
+                                 ("docx", "doc", documents)):
+            path = os.path.join(folder, "grid-%d.%s" % (number, ext))
+            if number not in (numbers if bucket is sheets else document_numbers):
+                continue
+            if key in formats and os.path.exists(path):
+                # One name per file, so that the converted files of both formats do not meet.
+                copy = os.path.join(work, "grid-%d-%s.%s" % (number, key, ext))
+                shutil.copyfile(path, copy)
+                bucket.append((number, key, copy))
+    profile = os.path.join(work, "profile")
+    out = os.path.join(work, "out")
+    failures = []
+    if sheets:
+        readers.soffice_convert([c for _, _, c in sheets], "csv:Text - txt - csv (StarCalc):44,34,76", out, profile)
+    if documents:
+        readers.soffice_convert([c for _, _, c in documents], "odt", out, profile)
+    for number, key, copy in sheets:
+        rows = grid_rows(folder, number)
+        width = len(rows[0]) if rows else 0
+        expected_text, read_text = (lo_ods_expected, lambda t: t) if key == "ods" else (lo_xls_expected, line_end_runs)
+        got = read_csv_rows(os.path.join(out, "grid-%d-%s.csv" % (number, key)), width, read_text)
+        expected = without_empty_tail([[expected_text(c) for c in row] for row in rows])
+        if got != expected:
+            failures.append((number, "%s through LibreOffice: %s" % (key, first_difference(got, expected))))
+    for number, key, copy in documents:
+        rows = grid_rows(folder, number)
+        try:
+            got = read_odf(os.path.join(out, "grid-%d-%s.odt" % (number, key)), len(rows[0]) if rows else 0)
+        except Exception as e:
+            failures.append((number, "%s through LibreOffice: %s: %s" % (key, type(e).__name__, e)))
+            continue
+        expected = [[office_expected(c) for c in row] for row in rows]
+        if got != expected:
+            failures.append((number, "%s through LibreOffice: %s" % (key, first_difference(got, expected))))
+    shutil.rmtree(work)
     return failures
 
 
@@ -297,9 +437,18 @@ def main():
                 formats = json.load(f)
             failures = [(number, failure) for number in range(start, start + count)
                         for failure in check_grid(folder, number, formats)]
-            # LibreOffice reads the sheets of the first few small grids of the batch.
-            sample = [n for n in range(start, start + count) if small(grid_rows(folder, n))][:LIBREOFFICE_SAMPLE]
-            failures += check_with_libreoffice(folder, sample, formats) if sample else []
+            numbers = list(range(start, start + count))
+            if "xls" in formats:
+                failures += check_with_poi(folder, numbers)
+            if "ods" in formats or "odt" in formats:
+                failures += check_with_jing(folder, numbers)
+            # The other readers read the files of the first few small grids of the batch.
+            sample = [n for n in numbers if small(grid_rows(folder, n))][:SAMPLE]
+            if sample:
+                failures += check_with_gnumeric(folder, sample, formats)
+                failures += check_with_pandoc(folder, sample, formats)
+                documents = [n for n in sample if little_text(grid_rows(folder, n))][:DOCUMENT_SAMPLE]
+                failures += check_with_libreoffice(folder, sample, documents, formats)
             for number, failure in failures:
                 failed += 1
                 print("grid %d: %s\n  again: %s --exe %s --seed %d --first %d --count 1"

@@ -46,7 +46,7 @@ TEST(BIFFRecords, FixedLayouts) {
       {"FORMULA SUM", [](TBIFFWriter &w) { w.WriteFormula(9, 2, 15, 1, 8, 4); },
        "0600 2300 0900 0200 0F00 0000000000000000 0200 00000000 0D00 25 0100 0800 02C0 02C0 42 01 0400"},
       {"WINDOW2", [](TBIFFWriter &w) { w.WriteWindow2(); }, "3E02 1200 B606 0000 0000 00000000 0000 0000 00000000"},
-      {"SELECTION", [](TBIFFWriter &w) { w.WriteSelection(); }, "1D00 1000 03 0000 0000 0000 0100 0000 0000 00 00 00"},
+      {"SELECTION", [](TBIFFWriter &w) { w.WriteSelection(); }, "1D00 0F00 03 0000 0000 0000 0100 0000 0000 00 00"},
   };
   for (const TCase &c : cases)
     EXPECT_EQ(Written(c.Write).toHex(' '), Hex(c.Bytes).toHex(' ')) << c.Name;

@@ -84,8 +84,10 @@ TEST_F(ExporterXLSTest, TicketTableGivesTheRecordSequenceOfTheWindowsSettings) {
   QStringList texts;
   int plainXF = -1;
   int nextXF = 16;
-  for (const QString &t : {formats.CurrencyFormat(), formats.DateTimeFormat(), formats.FloatFormat(),
-                           formats.IntegerFormat(), formats.TimeFormat()}) {
+  for (const QString &pattern : {formats.CurrencyFormat(), formats.DateTimeFormat(), formats.FloatFormat(),
+                                 formats.IntegerFormat(), formats.TimeFormat()}) {
+    // As spreadsheet format codes (the translation has a test of its own).
+    const QString t = SpreadsheetFormatCode(pattern, formats.DateSeparator(), formats.TimeSeparator());
     if (t.isEmpty() && plainXF < 0)
       plainXF = nextXF++;
     else if (!t.isEmpty() && t != QLatin1String("General") && !texts.contains(t)) {
@@ -575,6 +577,39 @@ TEST_F(ExporterXLSTest, ColumnLimitFailsWithItsMessageAndLeavesNoFile) {
               "Export is aborted. The number of columns in the Excel sheet cannot exceed 256.");
   EXPECT_EQ(ReadAll(File("over.xls")), "old content");
   EXPECT_EQ(FilesIn(Dir.path()), (QStringList{"full.xls", "over.xls"}));
+}
+
+TEST_F(ExporterXLSTest, CellTextLimitFailsWithItsMessageAndLeavesTheOldFile) {
+  // 32,767 characters fit a cell.
+  const QString longest(MaxCellTextLength, QLatin1Char('x'));
+  TTestGrid fits({{"A", longest}, {"1", "2"}});
+  ExportLikeTheWindow(fits, QStringLiteral("Keno"), File("fits.xls"));
+  EXPECT_EQ(TWorkbookFile(File("fits.xls")).Cells().at({0, 1}).Text, longest);
+
+  // One more is refused before anything is written, naming the cell as the table shows it: row 2
+  // is the second field, column 3 the third number (column 0 holds the field labels).
+  WriteAll(File("over.xls"), "old content");
+  TTestGrid over({{"A", "B", "C", "D"}, {"1", "2", "3", "4"}, {"5", "6", "7", QString(70000, QLatin1Char('y'))}});
+  const QString message = QStringLiteral("Export is aborted. The text in row 2, column 3 is 70000 characters long; an "
+                                         "Excel cell holds at most 32767 characters.");
+  ExpectFails([&] { ExportLikeTheWindow(over, QStringLiteral("Keno"), File("over.xls")); }, message);
+  EXPECT_EQ(ReadAll(File("over.xls")), "old content");
+  ExpectFails([&] { ExportLikeTheWindow(over, QStringLiteral("Keno"), File("new.xls")); }, message);
+
+  // A caption is a cell like any other; the message has its own number, so the window can say it in
+  // Czech with the three values in their order.
+  TTestGrid caption({{QString(MaxCellTextLength + 1, QLatin1Char('z'))}, {"1"}});
+  TExportLocale::Instance().OnLocalize = [](int id, QString &text) {
+    if (id == STextTooLong)
+      text = QStringLiteral("Text v řádku %s, sloupci %s má %s znaků.");
+  };
+  ExpectFails([&] { ExportLikeTheWindow(caption, QStringLiteral("Keno"), File("new.xls")); },
+              QStringLiteral("Text v řádku 0, sloupci 0 má 32768 znaků."));
+  // The message table fills several values in order (a "%" inside a value stays as it is).
+  EXPECT_EQ(TExportLocale::Instance().Format(STextTooLong, {"1", "2%s", "3"}),
+            QStringLiteral("Text v řádku 1, sloupci 2%s má 3 znaků."));
+  TExportLocale::Instance().OnLocalize = nullptr;
+  EXPECT_EQ(FilesIn(Dir.path()), (QStringList{"fits.xls", "over.xls"}));
 }
 
 TEST_F(ExporterXLSTest, EventsAndTheirOrder) {

@@ -273,3 +273,43 @@ TEST(WorkbookGlobals, UsedRangeGrowsCellByCell) {
   const TxlsBoundSheet &s = list.Items()[0];
   EXPECT_EQ(std::vector<int>({s.FFirstRow, s.FLastRow, s.FFirstCol, s.FLastCol}), std::vector<int>({1, 4, 2, 7}));
 }
+
+// The engine's value patterns as the format codes a spreadsheet reads: minutes are "m" there ("n"
+// is a day name in LibreOffice), "/" and ":" are the separators the engine prints, written as
+// literal characters, and other literal text is escaped or quoted.
+TEST(SpreadsheetFormatCode, EnginePatternsBecomeSpreadsheetCodes) {
+  struct TCase {
+    QString Pattern;
+    QChar Date, Time;
+    QString Code;
+  };
+  const QChar dot = QLatin1Char('.'), slash = QLatin1Char('/'), colon = QLatin1Char(':');
+  const TCase cases[] = {
+      {"h:nn", dot, colon, "h:mm"},
+      {"hh:nn:ss", dot, colon, "hh:mm:ss"},
+      {"hh:nn:ss.zzz", dot, colon, "hh:mm:ss.000"},
+      {"h:nn ampm", dot, colon, "h:mm AM/PM"},
+      {"h:nn am/pm", dot, colon, "h:mm am/pm"},
+      {"h:nn", dot, dot, "h\\.mm"},
+      {"d/m/yyyy", dot, colon, "d\\.m\\.yyyy"},
+      {"mm/dd/yyyy hh:nn:ss", slash, colon, "mm/dd/yyyy hh:mm:ss"},
+      {"d/m/yyyy", QLatin1Char('-'), colon, "d-m-yyyy"},
+      {"h:mm", dot, colon, "h:mm"},  // "m" after an hour is the minute in both
+      {"dd.mm.yy", dot, colon, "dd\\.mm\\.yy"},
+      {"yyyy-mm-dd", dot, colon, "yyyy-mm-dd"},
+      {"dddd d mmmm yyyy", dot, colon, "dddd d mmmm yyyy"},
+      {"d \"de\" mmmm", dot, colon, "d \"de\" mmmm"},
+      {"'Den' d", dot, colon, "\"Den\" d"},
+      {"d. m. \"o'clock\" h", dot, colon, "d\\. m\\. \"o'clock\" h"},
+      {"#,###,##0", dot, colon, "#,###,##0"},
+      {"#,###,##0.00", dot, colon, "#,###,##0.00"},
+      {QString::fromUtf8("#,###,##0.00 Kč"), dot, colon, QString::fromUtf8("#,###,##0.00 \\K\\č")},
+      {"$#,###,##0.00", dot, colon, "$#,###,##0.00"},
+      {"#,###,##0.00 €", dot, colon, "#,###,##0.00 \\€"},
+      {"0%", dot, colon, "0\\%"},
+      {"General", dot, colon, "General"},
+      {QString(), dot, colon, QString()},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(SpreadsheetFormatCode(c.Pattern, c.Date, c.Time), c.Code) << c.Pattern.toStdString();
+}

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Workbooks written by zuduvaro-export --format xls, read back by independent readers: olefile (the
 compound file holds exactly one stream, "Workbook"), xlrd (sheet name, every cell text, the bold
-caption row) and LibreOffice (headless conversion to CSV gives exactly the grid's texts, and to ODS
-keeps the sheet name and the bold captions).
+caption row), Apache POI (every cell, font and width), Gnumeric's ssconvert (every cell, nothing on
+standard error) and LibreOffice (headless conversion to CSV gives exactly the grid's texts, and to ODS
+keeps the sheet name and the bold captions). Also: a cell text longer than a cell holds and a lack of
+memory are refused with their messages, and the number formats of dates and times show as the engine
+prints them (xls-format-sample writes that workbook).
 
-Run: test_xls_readers.py --exe PATH/zuduvaro-export [unittest arguments]
+Run: test_xls_readers.py --exe PATH/zuduvaro-export --sample PATH/xls-format-sample [unittest arguments]
 """
 import csv
 import io
@@ -16,11 +19,17 @@ import tempfile
 import unittest
 import zipfile
 
+import resource
+
 import olefile
 import xlrd
 from lxml import etree
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "readers"))
+import readers  # noqa: E402
+
 EXE = None
+SAMPLE = None
 ROW_LIMIT_MESSAGE = "Export is aborted. The number of lines in the Excel sheet cannot exceed 65536."
 CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1"  # comma, double quote, UTF-8, from line 1
 
@@ -164,6 +173,29 @@ class XlsReaders(unittest.TestCase):
         self.assertEqual({weight(0, c) for c in range(7)}, {700})
         self.assertEqual({weight(r, c) for r in range(1, 13) for c in range(11)}, {400})
 
+    def test_poi_reads_every_cell_the_bold_captions_and_the_widths(self):
+        books = readers.poi_read(list(self.files.values()))
+        for name, (rows, title) in self.grids.items():
+            with self.subTest(name=name):
+                book = books[self.files[name]]
+                self.assertNotIn("error", book)
+                self.assertEqual(book["sheet"], title)
+                self.assertEqual(trimmed(book["rows"]), trimmed(rows))
+        sportka = books[self.files["sportka"]]
+        self.assertEqual(set(sportka["bold"][0]), {True})
+        self.assertEqual({b for row in sportka["bold"][1:] for b in row}, {False})
+        # A width for each of the 11 columns, as COLINFO gives it (in 1/256 of a character).
+        self.assertEqual(len(sportka["widths"]), 11)
+        self.assertTrue(all(w > 256 for w in sportka["widths"]), sportka["widths"])
+
+    def test_ssconvert_reads_every_cell_without_a_word(self):
+        for name, (rows, _) in self.grids.items():
+            with self.subTest(name=name):
+                out = os.path.join(self.dir, name + "-gnumeric.csv")
+                self.assertEqual(readers.ssconvert_csv(self.files[name], out), "")
+                with open(out, encoding="utf-8", newline="") as f:
+                    self.assertEqual(trimmed(csv.reader(f)), trimmed(rows))
+
     def test_libreoffice_converts_to_csv_with_exactly_the_grids_texts(self):
         for name, (rows, _) in self.grids.items():
             with self.subTest(name=name):
@@ -209,8 +241,85 @@ class RowLimit(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(d)), ["old.xls", "over.csv"])
 
 
+class CellTextLimit(unittest.TestCase):
+    def test_a_text_over_32767_characters_is_refused_before_anything_is_written(self):
+        with tempfile.TemporaryDirectory() as d:
+            target = os.path.join(d, "old.xls")
+            with open(target, "wb") as f:
+                f.write(b"old content")
+            source = os.path.join(d, "long.csv")
+            # Row 2 is the second field, column 3 its third number (column 0 holds the labels).
+            with open(source, "wb") as f:
+                f.write(csv_bytes([captions()[:4], ["Pole 1", "1", "2", "x" * 32767],
+                                   ["Pole 2", "3", "4", "y" * 70000]]))
+            result = run(["--format", "xls", "--name", "Keno", source, target])
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stderr.decode("utf-8").strip(),
+                             "Export is aborted. The text in row 2, column 3 is 70000 characters long; an Excel cell "
+                             "holds at most 32767 characters.")
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), b"old content")
+            self.assertEqual(sorted(os.listdir(d)), ["long.csv", "old.xls"])
+
+
+class OutOfMemory(unittest.TestCase):
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizer's shadow memory does not fit an address-space limit")
+    def test_a_workbook_larger_than_memory_says_not_enough_memory(self):
+        # 20 MB of distinct texts: read in 100 MB of address space, while their workbook (the shared
+        # strings in UTF-16, the stream they are copied into) needs more.
+        with tempfile.TemporaryDirectory() as d:
+            source = os.path.join(d, "big.csv")
+            with open(source, "wb") as f:
+                f.write(csv_bytes([["Hra", "Text"]] + [["Pole %d" % i, "%06d" % i * 666] for i in range(5000)]))
+            target = os.path.join(d, "old.xls")
+            with open(target, "wb") as f:
+                f.write(b"old content")
+
+            def limit_memory():
+                resource.setrlimit(resource.RLIMIT_AS, (100 << 20, 100 << 20))
+
+            xml = run_limited(["--format", "xml", source, os.path.join(d, "big.xml")], limit_memory)
+            self.assertEqual(xml.returncode, 0, "the table itself fits: %r" % xml.stderr)
+            result = run_limited(["--format", "xls", source, target], limit_memory)
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stderr.decode("utf-8").strip(), "Not enough memory")
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), b"old content")
+            self.assertEqual(sorted(os.listdir(d)), ["big.csv", "big.xml", "old.xls"])
+
+
+def run_limited(args, limit):
+    return subprocess.run([EXE] + args, capture_output=True, preexec_fn=limit)
+
+
+class FormatCodes(unittest.TestCase):
+    """Dates and times keep the look of the engine's patterns in the spreadsheets: "h:nn" is hours and
+    minutes, "d/m/yyyy" with the date separator "." is day, month and year between points."""
+
+    def test_dates_and_times_show_as_the_engine_prints_them(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "formats.xls")
+            result = subprocess.run([SAMPLE, path], capture_output=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            shown = ["14:05", "5.3.2026", "5.3.2026 14:05"]
+            book = readers.poi_read([path])[path]
+            self.assertEqual(book["rows"][1], shown)
+            convert([path], CSV_FILTER, d)
+            with open(os.path.join(d, "formats.csv"), encoding="utf-8", newline="") as f:
+                self.assertEqual(list(csv.reader(f))[1], shown)
+            gnumeric = os.path.join(d, "gnumeric.csv")
+            self.assertEqual(readers.ssconvert_csv(path, gnumeric), "")
+            with open(gnumeric, encoding="utf-8", newline="") as f:
+                self.assertEqual(list(csv.reader(f))[1], shown)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] != "--exe":
-        sys.exit("usage: test_xls_readers.py --exe PATH [unittest arguments]")
-    EXE = sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    args = sys.argv[1:]
+    if len(args) < 2 or args[0] != "--exe":
+        sys.exit("usage: test_xls_readers.py --exe PATH [--sample PATH] [unittest arguments]")
+    EXE = args[1]
+    args = args[2:]
+    if len(args) >= 2 and args[0] == "--sample":
+        SAMPLE = args[1]
+        args = args[2:]
+    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
