@@ -1,5 +1,6 @@
 #include "CsvGrid.h"
 
+#include "export/core/CodePages.h"
 #include "export/core/TempFiles.h"
 
 #include <algorithm>
@@ -236,36 +237,6 @@ QByteArray TCsvGrid::ReadFile(const QString &fileName) {
 }
 
 namespace {
-
-// The length of the well-formed UTF-8 character at p (at most n bytes), or 0.
-int Utf8CharLength(const unsigned char *p, qint64 n) {
-  const unsigned char b = p[0];
-  int length;
-  unsigned min;
-  if (b < 0x80)
-    return 1;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-    min = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    min = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (n < length)
-    return 0;
-  unsigned c = b & (0x3F >> (length - 1));
-  for (int i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80)
-      return 0;
-    c = (c << 6) | (p[i] & 0x3F);
-  }
-  return c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
-}
 
 // Where the first byte that is no part of well-formed UTF-8 is, or -1.
 qint64 FirstNonUtf8(const QByteArray &bytes, qint64 from) {

@@ -294,3 +294,32 @@ QString DecodeCodePage(const QByteArray &bytes, int codePage) {
     return text;
   return DecodeBuiltIn(bytes, BuiltInTable(FallbackPage(codePage)));
 }
+
+int Utf8CharLength(const unsigned char *p, qint64 n) {
+  const unsigned char b = p[0];
+  int length;
+  unsigned min;
+  if (b < 0x80)
+    return 1;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+    min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n < length)
+    return 0;
+  unsigned c = b & (0x3F >> (length - 1));
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80)
+      return 0;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  return c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
+}

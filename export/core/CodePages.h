@@ -17,3 +17,7 @@ int LocalCodePage(TExportCharsetType type, const QLocale &locale = QLocale::syst
 QByteArray EncodeCodePage(const QString &s, int codePage);
 // bytes read in the code page; a byte without a character becomes U+FFFD.
 QString DecodeCodePage(const QByteArray &bytes, int codePage);
+
+// The length in bytes of the well-formed UTF-8 character at p (of at most n bytes), or 0 when the
+// bytes there are no such character (overlong forms and surrogates included).
+int Utf8CharLength(const unsigned char *p, qint64 n);

@@ -172,9 +172,12 @@ TTarget ResolveTarget(const QString &fileName) {
 
 // ------------------------------------------------------------------- small helpers
 
-bool WriteAll(int fd, const char *data, qint64 size) {
+// Writes all size bytes to fd: at offset at (pwrite) when at is 0 or more, else wherever fd stands
+// (a pipe, a terminal, a file opened for appending). A write that takes nothing counts as a full disk.
+bool WriteAll(int fd, const char *data, qint64 size, off_t at = -1) {
   while (size > 0) {
-    const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 30)));
+    const size_t chunk = size_t(std::min<qint64>(size, 1 << 30));
+    const ssize_t written = at >= 0 ? ::pwrite(fd, data, chunk, at) : ::write(fd, data, chunk);
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0) {
@@ -184,12 +187,14 @@ bool WriteAll(int fd, const char *data, qint64 size) {
     }
     data += written;
     size -= written;
+    if (at >= 0)
+      at += written;
   }
   return true;
 }
 
 // Copies from's bytes from its start: to the same offsets of to (at, not appended), or, when at is
-// false, to wherever to stands (a pipe, a terminal, a file opened for appending).
+// false, to wherever to stands.
 bool CopyBytes(int from, int to, bool at) {
   std::unique_ptr<char[]> buffer(new char[BufferSize]);
   for (off_t offset = 0;;) {
@@ -200,21 +205,8 @@ bool CopyBytes(int from, int to, bool at) {
       return false;
     if (got == 0)
       return true;
-    if (at) {
-      for (ssize_t done = 0; done < got;) {
-        const ssize_t written = ::pwrite(to, buffer.get() + done, size_t(got - done), offset + done);
-        if (written < 0 && errno == EINTR)
-          continue;
-        if (written <= 0) {
-          if (written == 0)
-            errno = ENOSPC;
-          return false;
-        }
-        done += written;
-      }
-    } else if (!WriteAll(to, buffer.get(), got)) {
+    if (!WriteAll(to, buffer.get(), got, at ? offset : -1))
       return false;
-    }
     offset += got;
   }
 }

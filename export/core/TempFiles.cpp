@@ -1,5 +1,6 @@
 #include "TempFiles.h"
 
+#include "CodePages.h"
 #include "ExportError.h"
 
 #include <QDir>
@@ -53,38 +54,6 @@ QByteArray SystemFileName(const QString &name) {
 
 namespace {
 
-// The length of the well-formed UTF-8 character at p (at most n bytes), or 0.
-int Utf8Length(const unsigned char *p, qsizetype n) {
-  const unsigned char b = p[0];
-  if (b < 0x80)
-    return 1;
-  int length;
-  char32_t min;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-    min = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    min = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (n < length)
-    return 0;
-  char32_t c = b & (0x3F >> (length - 1));
-  for (int i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80)
-      return 0;
-    c = (c << 6) | (p[i] & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return 0;
-  return length;
-}
-
 }  // namespace
 
 QString FileNameFromSystem(const QByteArray &bytes) {
@@ -93,7 +62,7 @@ QString FileNameFromSystem(const QByteArray &bytes) {
   const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
   const qsizetype n = bytes.size();
   for (qsizetype i = 0; i < n;) {
-    const int length = Utf8Length(p + i, n - i);
+    const int length = Utf8CharLength(p + i, n - i);
     if (length == 0) {
       name += QChar(char16_t(0xDC00 + p[i]));
       ++i;

@@ -213,15 +213,16 @@ TEST_F(SaveErrorWindowTest, TheWindowShowsTheCzechSentenceOfEveryFailure) {
   ExpectOneCzechSentence(Messages->Errors[1], html);
   EXPECT_FALSE(Messages->Errors[1].contains("Configurations2"));
 
-  // A numbered message of the engine, through the window's hook: a folder that cannot be made.
+  // A folder that cannot be made, because a file stands in its way: the file and why, in Czech.
   QFile blocker(Dir.filePath("soubor"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   Save(efXML, "soubor/tikety/keno");
   ASSERT_EQ(Messages->Errors.size(), 3);
-  EXPECT_EQ(Messages->Errors[2],
-            QStringLiteral("Složka „%1“ neexistuje a nelze ji vytvořit.")
-                .arg(QDir::toNativeSeparators(Dir.filePath("soubor/tikety"))));
+  EXPECT_EQ(Messages->Errors[2].toStdString(),
+            QStringLiteral("Soubor „%1“ nelze vytvořit, protože %2.")
+                .arg(QDir::toNativeSeparators(Dir.filePath("soubor/tikety/keno.xml")), SystemErrorReason(ENOTDIR))
+                .toStdString());
 
   // The program goes on, and the same exporter saves once nothing stands in its way.
   Window->ExportComponents().Exporter(efODS).OnBeginExport = nullptr;

@@ -25,11 +25,11 @@ protected:
     return window;
   }
   QString LockFile() const { return SettingsFile() + QStringLiteral(".lock"); }
-  // The user chooses skins (with "Ulkládat nastavení do registru" ticked, each is stored).
+  // The user chooses skins (with "Ukládat nastavení do registru" ticked, each is stored).
   void Choose(const QStringList &skins) {
     for (const QString &skin : skins)
       for (QAction *item : Window->SkinItems())
-        if (item->text() == skin)
+        if (item->objectName() == skin)
           item->trigger();
   }
   QStringList Czech() const { return Messages->Warnings; }
