@@ -335,49 +335,68 @@ QString FormatInt64(const QString &pattern, qint64 value) {
                       printSign);
 }
 
+TDatePatternElement NextDatePatternElement(const QString &pattern, int &i) {
+  TDatePatternElement element;
+  const QChar c = pattern.at(i);
+  if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+    const int end = pattern.indexOf(c, i + 1);
+    const int stop = end < 0 ? pattern.size() : end;
+    element.Kind = TDatePatternElement::Quoted;
+    element.Text = pattern.mid(i + 1, stop - i - 1);
+    i = stop + 1;
+    return element;
+  }
+  if (c.toLower() == QLatin1Char('a')) {
+    const struct {
+      QLatin1String Marker;
+      TDatePatternElement::TKind Kind;
+    } markers[] = {{QLatin1String("am/pm"), TDatePatternElement::AmPm},
+                   {QLatin1String("a/p"), TDatePatternElement::AP},
+                   {QLatin1String("ampm"), TDatePatternElement::LocaleAmPm}};
+    for (const auto &m : markers)
+      if (QStringView(pattern).mid(i).startsWith(m.Marker, Qt::CaseInsensitive)) {
+        element.Kind = m.Kind;
+        element.Text = pattern.mid(i, m.Marker.size());
+        i += int(m.Marker.size());
+        return element;
+      }
+  }
+  const QChar lower = c.toLower();
+  int run = 1;
+  while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower)
+    ++run;
+  element.Char = c;
+  element.Count = run;
+  i += run;
+  return element;
+}
+
 QString FormatDateTime(const QString &pattern, const QDateTime &value) {
   const TFormatSettings &fs = CurrentFormatSettings();
   const QLocale locale = QLocale::system();
   const QDate date = value.date();
   const QTime time = value.time();
   const bool twelveHour = PatternHasAmPm(pattern);
+  const bool pm = time.hour() >= 12;
   QString result;
   bool lastWasHour = false;  // "m" right after an hour means minutes
   for (int i = 0; i < pattern.size();) {
-    const QChar c = pattern.at(i);
-    const QChar lower = c.toLower();
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      const int end = pattern.indexOf(c, i + 1);
-      const int stop = end < 0 ? pattern.size() : end;
-      result += pattern.mid(i + 1, stop - i - 1);
-      i = stop + 1;
+    const TDatePatternElement element = NextDatePatternElement(pattern, i);
+    switch (element.Kind) {
+    case TDatePatternElement::Quoted: result += element.Text; continue;
+    case TDatePatternElement::AmPm:
+    case TDatePatternElement::AP: {
+      const QString word = element.Kind == TDatePatternElement::AmPm ? (pm ? QStringLiteral("pm") : QStringLiteral("am"))
+                                                                    : (pm ? QStringLiteral("p") : QStringLiteral("a"));
+      result += element.Text.at(0).isUpper() ? word.toUpper() : word;
       continue;
     }
-    if (lower == QLatin1Char('a')) {
-      const QString rest = pattern.mid(i);
-      const bool pm = time.hour() >= 12;
-      if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
-        const QString word = pm ? QStringLiteral("pm") : QStringLiteral("am");
-        result += rest.at(0).isUpper() ? word.toUpper() : word;
-        i += 5;
-        continue;
-      }
-      if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
-        const QString word = pm ? QStringLiteral("p") : QStringLiteral("a");
-        result += rest.at(0).isUpper() ? word.toUpper() : word;
-        i += 3;
-        continue;
-      }
-      if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
-        result += pm ? locale.pmText() : locale.amText();
-        i += 4;
-        continue;
-      }
+    case TDatePatternElement::LocaleAmPm: result += pm ? locale.pmText() : locale.amText(); continue;
+    case TDatePatternElement::Run: break;
     }
-    int run = 1;
-    while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower)
-      ++run;
-    i += run;
+    const QChar c = element.Char;
+    const QChar lower = c.toLower();
+    const int run = element.Count;
     bool isHour = false;
     switch (lower.unicode()) {
     case 'd':

@@ -78,6 +78,19 @@ QString FormatInt64(const QString &pattern, qint64 value);
 // using the current separators.
 QString FormatDateTime(const QString &pattern, const class QDateTime &value);
 
+// One element of a date pattern as FormatDateTime reads it: a quoted text, an am/pm marker or a
+// run of one character (letters compared without case). Whoever translates a date pattern reads it
+// through the same function, so both agree on where every element starts and ends.
+struct TDatePatternElement {
+  enum TKind { Quoted, AmPm, AP, LocaleAmPm, Run };
+  TKind Kind = Run;
+  QString Text;   // Quoted: the text between the quotes; the markers: their letters as written
+  QChar Char;     // Run: its first character as written
+  int Count = 1;  // Run: its length
+};
+// The element of pattern that starts at i; moves i past it.
+TDatePatternElement NextDatePatternElement(const QString &pattern, int &i);
+
 // Text to value with the current separators, as the formatting above reads them back. A text
 // that does not convert gives false and leaves value alone.
 bool TryStrToInt(const QString &text, int &value);

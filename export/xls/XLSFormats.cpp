@@ -1,5 +1,6 @@
 #include "XLSFormats.h"
 
+#include "export/core/ExportFormats.h"
 #include "export/core/StringGrid.h"
 
 #include <cmath>
@@ -98,11 +99,8 @@ void AppendLiteral(QString &code, QChar c) {
 }
 
 // Quoted text of a pattern ("..." or '...') from i; returns the index after it.
-int AppendQuoted(QString &code, const QString &pattern, int i) {
-  const QChar quote = pattern.at(i);
-  const int end = pattern.indexOf(quote, i + 1);
-  const int stop = end < 0 ? pattern.size() : end;
-  const QString text = pattern.mid(i + 1, stop - i - 1);
+// A quoted text of a pattern as a spreadsheet shows it literally.
+void AppendQuotedText(QString &code, const QString &text) {
   if (!text.contains(QLatin1Char('"'))) {
     if (!text.isEmpty())
       code += QLatin1Char('"') + text + QLatin1Char('"');
@@ -110,6 +108,13 @@ int AppendQuoted(QString &code, const QString &pattern, int i) {
     for (QChar c : text)
       AppendLiteral(code, c);
   }
+}
+
+int AppendQuoted(QString &code, const QString &pattern, int i) {
+  const QChar quote = pattern.at(i);
+  const int end = pattern.indexOf(quote, i + 1);
+  const int stop = end < 0 ? pattern.size() : end;
+  AppendQuotedText(code, pattern.mid(i + 1, stop - i - 1));
   return end < 0 ? pattern.size() : end + 1;
 }
 
@@ -156,40 +161,25 @@ QString DateFormatCode(const QString &pattern, QChar dateSeparator, QChar timeSe
   bool lastWasHour = false;     // "m" right after an hour means minutes, as the engine reads it
   bool lastWasSeconds = false;  // a point right after the seconds starts their fraction
   for (int i = 0; i < pattern.size();) {
-    const QChar c = pattern.at(i);
-    const QChar lower = c.toLower();
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      i = AppendQuoted(code, pattern, i);
-      lastWasSeconds = false;
-      continue;
-    }
-    if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {  // already escaped: kept
+    if (pattern.at(i) == QLatin1Char('\\') && i + 1 < pattern.size()) {  // already escaped: kept
       code += pattern.mid(i, 2);
       i += 2;
       continue;
     }
-    if (lower == QLatin1Char('a')) {
-      const QString rest = pattern.mid(i);
-      if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
-        code += rest.left(5);
-        i += 5;
-        continue;
-      }
-      if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
-        code += rest.left(3);
-        i += 3;
-        continue;
-      }
-      if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
-        code += QStringLiteral("AM/PM");
-        i += 4;
-        continue;
-      }
+    const TDatePatternElement element = NextDatePatternElement(pattern, i);
+    switch (element.Kind) {
+    case TDatePatternElement::Quoted:
+      AppendQuotedText(code, element.Text);
+      lastWasSeconds = false;
+      continue;
+    case TDatePatternElement::AmPm:
+    case TDatePatternElement::AP: code += element.Text; continue;
+    case TDatePatternElement::LocaleAmPm: code += QStringLiteral("AM/PM"); continue;
+    case TDatePatternElement::Run: break;
     }
-    int run = 1;
-    while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower)
-      ++run;
-    i += run;
+    const QChar c = element.Char;
+    const QChar lower = c.toLower();
+    const int run = element.Count;
     bool isHour = false, isSeconds = false;
     switch (lower.unicode()) {
     case 'd': code += QString(qMin(run, 4), QLatin1Char('d')); break;
