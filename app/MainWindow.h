@@ -7,7 +7,7 @@
 // forward to the game pages' models (TGamePage) and to the export actions. Every handler bound to
 // a control runs through one guard that shows an error in a message box and lets the program go on.
 
-#include "ExportActions.h"
+#include "actions/ExportActions.h"
 #include "ExportErrorText.h"
 #include "app/skins/SkinManager.h"
 #include "games/GameCatalogue.h"

@@ -7,8 +7,8 @@
 // included). "Engine" is the export run alone: the source walk and every value read and stored,
 // with hooks that write nothing.
 
-#include "app/ExportActions.h"
-#include "cli/CsvGrid.h"
+#include "actions/ExportActions.h"
+#include "actions/CsvGrid.h"
 #include "export/core/ShellOpener.h"
 #include "export/core/StringGrid.h"
 #include "games/TicketGenerator.h"

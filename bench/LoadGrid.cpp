@@ -2,7 +2,7 @@
 // (the same start, the same reading, the same grid) and exits. bench/compare measures its peak
 // memory: what the grid costs, and what an export needs on top of it.
 
-#include "cli/CsvGrid.h"
+#include "actions/CsvGrid.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -8,8 +8,8 @@
 // export action with its stored settings, except that OUTPUT is used as given and nothing is
 // opened afterwards.
 
-#include "CsvGrid.h"
-#include "app/ExportActions.h"
+#include "actions/CsvGrid.h"
+#include "actions/ExportActions.h"
 #include "export/core/ShellOpener.h"
 #include "games/GameCatalogue.h"
 #include "games/TicketGenerator.h"

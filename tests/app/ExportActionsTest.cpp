@@ -2,7 +2,7 @@
 // format to its own page's table and game name, and writes the file, which is then opened. A
 // cancelled dialog changes nothing; an error is shown in a message box and the program goes on.
 
-#include "ExportActions.h"
+#include "actions/ExportActions.h"
 #include "WindowFixture.h"
 #include "export/core/ExportError.h"
 #include "export/xls/ExporterXLS.h"

@@ -1,7 +1,7 @@
 // The command line's CSV grid and the export action procedure it shares with the window.
 
-#include "app/ExportActions.h"
-#include "cli/CsvGrid.h"
+#include "actions/ExportActions.h"
+#include "actions/CsvGrid.h"
 #include "export/core/ExportError.h"
 #include "export/core/ShellOpener.h"
 #include "export/html/ExporterHTML.h"

@@ -6,7 +6,7 @@
 // For every case: a clear message with the system's reason, an existing file byte for byte as it
 // was, no temporary file or scratch folder behind, and the same exporter exports again correctly.
 
-#include "app/ExportActions.h"
+#include "actions/ExportActions.h"
 #include "export/core/ExportError.h"
 #include "export/core/SafeFile.h"
 #include "export/core/TempFiles.h"

@@ -2,7 +2,7 @@
 // table after the game.
 
 #include "OfficeTestSupport.h"
-#include "app/ExportActions.h"
+#include "actions/ExportActions.h"
 #include "export/office/ExporterDocx.h"
 #include "export/office/ExporterODS.h"
 #include "export/office/ExporterODT.h"

@@ -9,7 +9,7 @@
 // format, written by the export actions of the window with their stored settings; an export that
 // fails writes its message to grid-I.EXT.error instead. DIR/formats.json lists the formats.
 
-#include "app/ExportActions.h"
+#include "actions/ExportActions.h"
 #include "export/core/ExportError.h"
 #include "export/core/StringGrid.h"
 #include "ExportTestSupport.h"

@@ -4,7 +4,7 @@
 // export a grid the way the window's XLS button does.
 
 #include "ExportTestSupport.h"
-#include "app/ExportActions.h"
+#include "actions/ExportActions.h"
 #include "export/xls/BIFFRecords.h"
 #include "export/xls/ExporterXLS.h"
 

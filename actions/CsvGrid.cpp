@@ -1,4 +1,4 @@
-#include "CsvGrid.h"
+#include "actions/CsvGrid.h"
 
 #include "export/core/CodePages.h"
 #include "export/core/TempFiles.h"

@@ -1,4 +1,4 @@
-#include "ExportActions.h"
+#include "actions/ExportActions.h"
 
 #include "export/core/ExportError.h"
 #include "export/core/StringGrid.h"
