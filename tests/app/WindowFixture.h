@@ -8,6 +8,7 @@
 #include "FrameBall.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
+#include "actions/TicketStore.h"
 #include "games/GamePage.h"
 
 #include <QApplication>
@@ -38,6 +39,9 @@ protected:
     services.SaveDialog = Dialog;
     services.MessageBox = Messages;
     services.Settings = std::make_shared<TAppRegistryStorage>(SettingsFile());
+    services.OpenDialog = OpenDialog;
+    // The stored tables live in the test's folder too: a new window on it is a restart.
+    services.Tickets = std::make_shared<TTicketStore>(TicketFolder());
     auto window = std::make_unique<Tfrm_main>(services);
     window->show();
     return window;
@@ -50,6 +54,7 @@ protected:
   }
 
   QString SettingsFile() const { return Dir.filePath(QStringLiteral("settings.ini")); }
+  QString TicketFolder() const { return Dir.filePath(QStringLiteral("tickets")); }
   QString StoredSkin() {
     return TAppRegistryStorage(SettingsFile()).ReadString(Tfrm_main::SkinSettingPath);
   }
@@ -63,6 +68,7 @@ protected:
   QTemporaryDir Dir;
   std::shared_ptr<TFakeDrawHost> Host = std::make_shared<TFakeDrawHost>();
   std::shared_ptr<TFakeSaveDialog> Dialog = std::make_shared<TFakeSaveDialog>();
+  std::shared_ptr<TFakeOpenDialog> OpenDialog = std::make_shared<TFakeOpenDialog>();
   std::shared_ptr<TRecordingMessageBox> Messages = std::make_shared<TRecordingMessageBox>();
   std::shared_ptr<TRecordingShellOpener> Shell = std::make_shared<TRecordingShellOpener>();
   std::shared_ptr<IShellOpener> PreviousOpener;
