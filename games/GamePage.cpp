@@ -130,6 +130,8 @@ QVector<QStringList> TGamePage::CompleteRows() const {
   QVector<QStringList> rows = FTable.Rows();
   if (FFieldOpen && FFieldRow > 0 && FFieldRow < rows.size()) rows.remove(FFieldRow);
   while (rows.size() > TTicketTable::InitialRowCount && IsEmptyRow(rows.back())) rows.removeLast();
+  while (rows.size() < TTicketTable::InitialRowCount)
+    rows.append(QStringList(QVector<QString>(TTicketTable::ColumnCount)));
   return rows;
 }
 
@@ -300,6 +302,7 @@ void TGamePage::StartFieldRow() {
   // numbers and left cells empty above it.
   FFieldRow = FTable.RowCount() - 1;
   FFieldOpen = true;
+  FFieldWritten = 0;
   FTable.SetCell(0, FFieldRow, QStringLiteral("Pole %1").arg(FFieldRow));
 }
 
@@ -312,6 +315,9 @@ void TGamePage::FieldComplete() {
 bool TGamePage::RevealValue(int k, const QString &text) {
   FDisplay.Reveal(k, text);
   FTable.SetCell(k, FFieldRow, text);
+  // With its last value the field is whole (Kostky once its sum follows): it is kept from now on,
+  // even when the run stops in the pause after it.
+  if (++FFieldWritten == FFieldValues && FInfo.Extra != TExtraValue::evSum) FieldComplete();
   if (!StepPump()) return false;
   if (FInfo.Game == TGame::Kostky) FDisplay.DieFaceChange(k);
   return PauseStep();
@@ -322,6 +328,7 @@ bool TGamePage::ScanReveal(int Max, int Od, int labelCount, bool distinct) {
   if (!StepPump()) return false;
   const QStringList values = DrawValues(Max, qBound(0, Od, labelCount), distinct);
   StartFieldRow();
+  FFieldValues = int(values.size()) + (FInfo.Extra == TExtraValue::evPinkField ? 1 : 0);
   for (int k = 1; k <= values.size(); ++k)
     if (!RevealValue(k, values[k - 1])) return false;
   return true;
@@ -365,7 +372,14 @@ void TGamePage::ScanDraw(const std::function<void()> &revealSteps) {
 }
 
 void TGamePage::ScanFinalBlock() {
-  if (FStopped) return;
+  if (FStopped) {
+    // Stopped in the pause after the last die: the field is whole once its sum is written.
+    if (FInfo.Extra == TExtraValue::evSum && FFieldOpen && FFieldWritten == FFieldValues) {
+      AppendKostkySum();
+      FieldComplete();
+    }
+    return;
+  }
   if (FInfo.Extra == TExtraValue::evSum) AppendKostkySum();
   FieldComplete();
   Continuation(PocetPoli());
@@ -402,11 +416,11 @@ void TGamePage::RndList_LuckyLines() {
   if (!StepPump()) return;
   const int fieldsLeft = PocetPoli();
   StartFieldRow();
+  FFieldValues = 8;
   for (int k = 1; k <= 8; ++k) {
     // Band k runs from 5k - 4 to 5k: 1-5, 6-10, ..., 36-40.
     const int value = RndRange(5 * k - 4, 5 * k);
     if (!RevealValue(k, QString::number(value))) return;
   }
-  FieldComplete();
   Continuation(fieldsLeft);
 }

@@ -211,6 +211,8 @@ private:
   bool FStopped = false;
   int FFieldRow = 1;         // the row of the field being drawn
   bool FFieldOpen = false;   // a field has been started in FFieldRow and is not complete yet
+  int FFieldValues = 0;      // the values the field in FFieldRow gets
+  int FFieldWritten = 0;     // the values written into it so far
   QElapsedTimer FLastPump;   // "okamžitě": when the window last had its messages
 
   struct TUndoStep {
