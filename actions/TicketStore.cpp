@@ -102,8 +102,9 @@ TTicketStore::TLoaded TTicketStore::Load(TGame game) {
     try {
       file = ReadTicketFile(fileName);
     } catch (const ETicketFileError &e) {
-      if (e.Kind() == ETicketFileError::CannotRead && e.SystemError() == ENOENT)
-        return loaded;  // nothing stored yet
+      // Nothing stored yet; or a file where the folder should be, where no table can be either.
+      if (e.Kind() == ETicketFileError::CannotRead && (e.SystemError() == ENOENT || e.SystemError() == ENOTDIR))
+        return loaded;
       throw;
     }
     if (file.Game->Game != game)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 class WindowFixture : public ::testing::Test {
@@ -42,6 +43,8 @@ protected:
     services.OpenDialog = OpenDialog;
     // The stored tables live in the test's folder too: a new window on it is a restart.
     services.Tickets = std::make_shared<TTicketStore>(TicketFolder());
+    if (Customize)
+      Customize(services);
     auto window = std::make_unique<Tfrm_main>(services);
     window->show();
     return window;
@@ -73,4 +76,6 @@ protected:
   std::shared_ptr<TRecordingShellOpener> Shell = std::make_shared<TRecordingShellOpener>();
   std::shared_ptr<IShellOpener> PreviousOpener;
   std::unique_ptr<Tfrm_main> Window;
+  // Changes the services of the windows made from now on (a screen of another size, ...).
+  std::function<void(TMainWindowServices &)> Customize;
 };
