@@ -6,7 +6,10 @@ namespace {
 
 constexpr int Columns = TTicketTable::ColumnCount;
 
-QString Cell(const QStringList &cells, int col) { return cells.value(col); }
+const QString &Cell(const QStringList &cells, int col) {
+  static const QString empty;
+  return col >= 0 && col < cells.size() ? cells[col] : empty;
+}
 
 TTicketFault Fault(TTicketFaultKind kind, int row, int column, const QString &text = QString()) {
   TTicketFault fault;
@@ -73,7 +76,7 @@ std::optional<TTicketFault> CheckCaptions(const TGameInfo &game, const QStringLi
 }
 
 std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList &cells, int row) {
-  const QString label = Cell(cells, 0);
+  const QString &label = Cell(cells, 0);
   if (!label.startsWith(QLatin1String("Pole ")) || TicketNumber(label.mid(5)) < 1)
     return Fault(TTicketFaultKind::Label, row, 0, label);
 
@@ -99,8 +102,9 @@ std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList 
 
   const bool dice = game.Extra == TExtraValue::evSum;
   int sum = 0;
+  int values[Columns] = {};
   for (int col = 1; col <= shape.Numbers; ++col) {
-    const QString text = Cell(cells, col);
+    const QString &text = Cell(cells, col);
     if (text.isEmpty())
       return Fault(TTicketFaultKind::Missing, row, col);
     const int value = TicketNumber(text);
@@ -115,9 +119,10 @@ std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList 
       fault.High = high;
       return fault;
     }
+    values[col] = value;
     if (!dice)
       for (int earlier = 1; earlier < col; ++earlier)
-        if (Cell(cells, earlier) == text) {
+        if (values[earlier] == value) {
           TTicketFault fault = Fault(TTicketFaultKind::Repeated, row, col, text);
           fault.OtherColumn = earlier;
           return fault;
@@ -127,7 +132,7 @@ std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList 
 
   if (game.Extra != TExtraValue::evNone) {
     const int col = game.ExtraColumn;
-    const QString text = Cell(cells, col);
+    const QString &text = Cell(cells, col);
     if (text.isEmpty())
       return Fault(TTicketFaultKind::Missing, row, col);
     const int value = TicketNumber(text);

@@ -125,11 +125,18 @@ private:
       }
       Expect(RowTag);
       QStringList row(columns);
-      for (const QXmlStreamAttribute &attribute : FXml.attributes()) {
-        const auto column = FColumns.constFind(attribute.name().toString());
-        if (column == FColumns.constEnd())
-          NotDataPacket(QStringLiteral("a ROW holds %1, which is no field").arg(attribute.name().toString()));
-        row[*column] = Text(attribute.value());
+      const QXmlStreamAttributes attributes = FXml.attributes();
+      for (qsizetype i = 0; i < attributes.size(); ++i) {
+        const QXmlStreamAttribute &attribute = attributes[i];
+        // The writer puts the values in the order of the fields: the name is found without a look-up.
+        int column = int(i);
+        if (i >= columns || attribute.name() != FPacket.FieldNames[i]) {
+          const auto found = FColumns.constFind(attribute.name().toString());
+          if (found == FColumns.constEnd())
+            NotDataPacket(QStringLiteral("a ROW holds %1, which is no field").arg(attribute.name().toString()));
+          column = *found;
+        }
+        row[column] = Text(attribute.value());
       }
       FPacket.Rows.append(std::move(row));
       NextElement();
@@ -140,7 +147,8 @@ private:
   // A value as it was before the writer made its spaces no-break spaces.
   static QString Text(QStringView value) {
     QString text = value.toString();
-    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    if (value.contains(QChar(0x00A0)))
+      text.replace(QChar(0x00A0), QLatin1Char(' '));
     return text;
   }
 
