@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: the Google Benchmark suite (the engine and every format on the ticket table and on a
-# 65,535-row grid, the draw, the stored tables and opening a file), the window's own benchmarks, then bench/compare: whole runs of zuduvaro-export against
-# LibreOffice, xlwt, odfpy, python-docx and gzip -9 on the same CSV grid, with the speed and memory
-# targets, each met or not. The exit status is compare's: 1 when a target is not met.
+# 65,535-row grid, the draw, the stored tables and opening a file), the window's own benchmarks,
+# then bench/compare: whole runs of zuduvaro-export against LibreOffice, xlwt, odfpy, python-docx
+# and gzip -9 on the same CSV grid, with the speed and memory targets, each met or not. The exit status is compare's: 1 when a target is not met.
 set -euo pipefail
 build=${1:-build}
 bench="$build/bench/zuduvaro_bench"
