@@ -31,8 +31,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QWindow>
 #include <new>
+#include <utility>
 
 const QString Tfrm_main::SkinSettingPath = QStringLiteral("Nastavení\\Vzhled");
 const QString Tfrm_main::SaveDialogTitle = QStringLiteral("Uložení generovaných čísel");
@@ -392,6 +394,13 @@ void Tfrm_main::FormShow() {
   UpdateVelikost();
   LoadStoredTables();
   NoticeScaleTooLarge();
+  // Told once the window is on the screen, so that the player sees what they are about.
+  if (!FStartNotices.isEmpty())
+    QTimer::singleShot(0, this, [this] {
+      const QStringList notices = std::exchange(FStartNotices, {});
+      for (const QString &notice : notices)
+        FServices.MessageBox->ShowWarning(notice);
+    });
 }
 
 void Tfrm_main::ApplySkin() {
@@ -664,10 +673,9 @@ void Tfrm_main::NoticeScaleTooLarge() {
     return;
   for (const double scale : WindowScales)
     if (scale < current && ScaleFits(frame, current, scale, available)) {
-      FServices.MessageBox->ShowWarning(
-          QStringLiteral("Okno se ve velikosti %1 na tuto obrazovku celé nevejde. Menší velikost, ve "
-                         "které se vejde, nastavíte v nabídce Nastavení → Velikost okna.")
-              .arg(ScaleCaption(current)));
+      FStartNotices << QStringLiteral("Okno se ve velikosti %1 na tuto obrazovku celé nevejde. Menší velikost, ve "
+                                      "které se vejde, nastavíte v nabídce Nastavení → Velikost okna.")
+                           .arg(ScaleCaption(current));
       return;
     }
 }
@@ -695,7 +703,7 @@ void Tfrm_main::LoadStoredTables() {
     notices << notice;
   }
   if (!notices.isEmpty())
-    FServices.MessageBox->ShowWarning(notices.join(QStringLiteral("\n\n")));
+    FStartNotices << notices.join(QStringLiteral("\n\n"));
 }
 
 void Tfrm_main::StoreTable(TGame game) { FServices.Tickets->Store(game, Page(game).CompleteRows()); }

@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QRect>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -309,6 +310,8 @@ private:
   // The games whose last store failed; the user has been told since the first of them failed.
   std::set<TGame> FStoreFailing;
   bool FStoreNoticed = false;
+  // What the player is told once the window is on the screen after its start.
+  QStringList FStartNotices;
   // The scale chosen for the next start (the one in use when none was chosen).
   double FChosenScale = 1;
 };

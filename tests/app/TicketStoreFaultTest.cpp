@@ -98,6 +98,7 @@ TEST_F(TicketStoreFaultTest, ADamagedFileThatCannotBeMovedAsideStaysAndIsNotStor
 
   disk.Remount(true);
   Window = MakeWindow();
+  QCoreApplication::processEvents();
   ASSERT_EQ(Messages->Warnings.size(), 1);
   EXPECT_TRUE(Messages->Warnings[0].contains(
       QStringLiteral("Soubor se nepodařilo odložit stranou, protože disk, na kterém leží, je přístupný jen pro čtení; "
@@ -122,6 +123,7 @@ TEST_F(TicketStoreFaultTest, AFileTheUserMayNotReadIsMovedAside) {
     TOrdinaryUser user;
     Window = MakeWindow();
   }
+  QCoreApplication::processEvents();
   ASSERT_EQ(Messages->Warnings.size(), 1);
   const QString kept = QDir(disk.Path()).filePath("kostky-poskozeny-1.xml");
   EXPECT_TRUE(Messages->Warnings[0].contains(QStringLiteral("ke čtení souboru nemáte oprávnění"))) << Messages->Warnings[0].toStdString();

@@ -220,6 +220,8 @@ TEST_F(TicketWindowTest, ATruncatedStoreFileGivesOneNoticeAndTheOtherGamesLoad) 
   WriteAll(keno, bytes.left(bytes.size() / 2));
 
   Window = MakeWindow();
+  EXPECT_TRUE(Messages->Warnings.isEmpty()) << "told once the window is on the screen";
+  QCoreApplication::processEvents();
   ASSERT_EQ(Messages->Warnings.size(), 1);
   const QString kept = QDir(TicketFolder()).filePath("keno-poskozeny-1.xml");
   EXPECT_EQ(Messages->Warnings[0],
@@ -303,6 +305,7 @@ TEST_F(TicketWindowTest, VelikostOknaOffersTheScalesThatFitTheScreen) {
     SCOPED_TRACE(std::to_string(c.Screen.width()) + "x" + std::to_string(c.Screen.height()));
     Customize = [c](TMainWindowServices &services) { services.ScreenArea = [c] { return QRect(QPoint(), c.Screen); }; };
     Restart();
+    QCoreApplication::processEvents();
     emit Window->Velikost->aboutToShow();
     for (std::size_t i = 0; i < 3; ++i) {
       QAction *item = Window->VelikostItems[i];
@@ -333,6 +336,7 @@ TEST_F(TicketWindowTest, AWindowTooLargeForTheScreenSaysWhichSizeToChoose) {
   Customize = [](TMainWindowServices &services) { services.ScreenArea = [] { return QRect(0, 0, 800, 480); }; };
   Restart();
   before.isNull() ? qunsetenv("QT_SCALE_FACTOR") : qputenv("QT_SCALE_FACTOR", before);
+  QCoreApplication::processEvents();
   ASSERT_EQ(Messages->Warnings.size(), 1);
   EXPECT_EQ(Messages->Warnings[0], QStringLiteral("Okno se ve velikosti 200 % na tuto obrazovku celé nevejde. Menší "
                                                   "velikost, ve které se vejde, nastavíte v nabídce Nastavení → "
