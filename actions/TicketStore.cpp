@@ -1,8 +1,8 @@
 #include "actions/TicketStore.h"
 
 #include "actions/ExportActions.h"
-#include "export/core/StringGrid.h"
 #include "export/core/TempFiles.h"
+#include "games/TicketTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,26 +18,6 @@
 namespace {
 
 std::size_t Index(TGame game) { return std::size_t(PageNumber(game) - 1); }
-
-// A copy of a table's rows as the export engine reads a grid: the writer thread's own, so the
-// window's table may go on changing meanwhile.
-class TRowsGrid : public IStringGrid {
-public:
-  explicit TRowsGrid(const QVector<QStringList> &rows) : FRows(rows) {}
-  int ColCount() const override { return TTicketTableColumns; }
-  int RowCount() const override { return int(FRows.size()); }
-  QString Cells(int col, int row) const override { return row >= 0 && row < FRows.size() ? FRows[row].value(col) : QString(); }
-  int FixedRows() const override { return 1; }
-  int Row() const override { return FRow; }
-  void SetRow(int row) override { FRow = row; }
-  int ColWidths(int) const override { return 72; }
-  int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
-
-private:
-  static constexpr int TTicketTableColumns = 11;
-  const QVector<QStringList> &FRows;
-  int FRow = 1;
-};
 
 // rename() that never replaces: renameat2 where the file system has it, else a new link and the
 // old name removed (a folder, which cannot be linked, after a check that the name is free).
@@ -189,11 +169,13 @@ void TTicketStore::WriterLoop() {
 
 std::optional<EExportError> TTicketStore::Write(TGame game, const QVector<QStringList> &rows) {
   try {
-    TRowsGrid grid(rows);
-    // The XML button's exporter, settings and all, except that nothing is opened afterwards.
+    // A table of the writer's own, so the window's may go on changing meanwhile, exported by the XML
+    // button's exporter, settings and all, except that nothing is opened afterwards.
+    TTicketTable table;
+    table.SetRows(rows);
     const std::unique_ptr<TExporterText> exporter = CreateExporter(efXML);
     exporter->SetShowFile(false);
-    RunExportAction(*exporter, efXML, grid, GameInfo(game).ExportName, FileName(game));
+    RunExportAction(*exporter, efXML, table, GameInfo(game).ExportName, FileName(game));
     return std::nullopt;
   } catch (const EExportError &e) {
     return e;

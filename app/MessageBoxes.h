@@ -26,6 +26,20 @@ public:
   virtual int Choose(const QString &title, const QString &text, const QStringList &answers, int preferred) = 0;
 };
 
+// Tells nobody and answers every question as Escape would: for the start before the application
+// object exists, and for programs that draw the window without a user (the skin preview, the
+// benchmarks).
+class TSilentMessageBox : public IMessageBox {
+public:
+  void ShowError(const QString &) override {}
+  void ShowWarning(const QString &) override {}
+  void ShowInformation(const QString &) override {}
+  bool Confirm(const QString &, const QString &) override { return false; }
+  int Choose(const QString &, const QString &, const QStringList &answers, int) override {
+    return int(answers.size()) - 1;
+  }
+};
+
 // The text with a break allowed (a zero-width space) inside every long word, after the slashes of
 // a path and at least every 24 characters, so that a message naming a long file wraps and stays on
 // the screen instead of growing wider than it.

@@ -12,21 +12,6 @@
 
 #include <QApplication>
 
-namespace {
-// Before the application object exists nothing can be shown: the window tells about a setting
-// file it cannot read once it starts.
-class TNoMessages : public IMessageBox {
-public:
-  void ShowError(const QString &) override {}
-  void ShowWarning(const QString &) override {}
-  void ShowInformation(const QString &) override {}
-  bool Confirm(const QString &, const QString &) override { return false; }
-  int Choose(const QString &, const QString &, const QStringList &answers, int) override {
-    return int(answers.size()) - 1;
-  }
-};
-}  // namespace
-
 int main(int argc, char *argv[]) {
   // An export's temporary file and scratch folder go away also when the window is ended by a signal.
   InstallCleanUpHandlers();
@@ -35,7 +20,8 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("ZUDUVaro"));
   QApplication::setOrganizationName(QStringLiteral("ZUDUVaro"));
   {
-    TAppRegistryStorage settings(std::make_shared<TNoMessages>());
+    // Nothing can be shown yet: the window tells about a setting file it cannot read once it starts.
+    TAppRegistryStorage settings(std::make_shared<TSilentMessageBox>());
     ApplyStoredScale(settings, Tfrm_main::ScaleSettingPath);
   }
   QApplication app(argc, argv);

@@ -26,12 +26,9 @@
 
 namespace {
 
-class TNoMessages : public IMessageBox {
+// "Otevřít…" replaces the page's fields (the question's second answer).
+class TWindowBenchMessages : public TSilentMessageBox {
 public:
-  void ShowError(const QString &) override {}
-  void ShowWarning(const QString &) override {}
-  void ShowInformation(const QString &) override {}
-  bool Confirm(const QString &, const QString &) override { return false; }
   int Choose(const QString &, const QString &, const QStringList &, int) override { return 1; }
 };
 
@@ -43,7 +40,7 @@ public:
 
 std::unique_ptr<Tfrm_main> MakeWindow(const QString &folder) {
   TMainWindowServices services;
-  services.MessageBox = std::make_shared<TNoMessages>();
+  services.MessageBox = std::make_shared<TWindowBenchMessages>();
   const auto dialogs = std::make_shared<TNoDialog>();
   services.SaveDialog = dialogs;
   services.OpenDialog = dialogs;

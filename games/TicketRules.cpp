@@ -2,6 +2,8 @@
 
 #include "games/TicketTable.h"
 
+#include <limits>
+
 namespace {
 
 constexpr int Columns = TTicketTable::ColumnCount;
@@ -26,6 +28,23 @@ struct TFieldShape {
   int Numbers = 0;       // columns 1 .. Numbers hold the drawn values
   int LastColumn = 0;    // the last column the field may use (the extra value's, or Numbers)
 };
+
+// A cell that must hold a number from low to high: its value into *value, or what is wrong.
+std::optional<TTicketFault> CheckNumber(const QStringList &cells, int row, int col, int low, int high, int *value) {
+  const QString &text = Cell(cells, col);
+  if (text.isEmpty())
+    return Fault(TTicketFaultKind::Missing, row, col);
+  *value = TicketNumber(text);
+  if (*value < 0)
+    return Fault(TTicketFaultKind::NotNumber, row, col, text);
+  if (*value < low || *value > high) {
+    TTicketFault fault = Fault(TTicketFaultKind::OutOfRange, row, col, text);
+    fault.Low = low;
+    fault.High = high;
+    return fault;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -104,48 +123,30 @@ std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList 
   int sum = 0;
   int values[Columns] = {};
   for (int col = 1; col <= shape.Numbers; ++col) {
-    const QString &text = Cell(cells, col);
-    if (text.isEmpty())
-      return Fault(TTicketFaultKind::Missing, row, col);
-    const int value = TicketNumber(text);
-    if (value < 0)
-      return Fault(TTicketFaultKind::NotNumber, row, col, text);
     // Lucky Lines draws column k from its band of five: 5k - 4 .. 5k.
-    const int low = game.Draw == TDrawKind::dkBand ? 5 * col - 4 : 1;
-    const int high = game.Draw == TDrawKind::dkBand ? 5 * col : game.Max;
-    if (value < low || value > high) {
-      TTicketFault fault = Fault(TTicketFaultKind::OutOfRange, row, col, text);
-      fault.Low = low;
-      fault.High = high;
+    const bool band = game.Draw == TDrawKind::dkBand;
+    if (auto fault = CheckNumber(cells, row, col, band ? 5 * col - 4 : 1, band ? 5 * col : game.Max, &values[col]))
       return fault;
-    }
-    values[col] = value;
     if (!dice)
       for (int earlier = 1; earlier < col; ++earlier)
-        if (values[earlier] == value) {
-          TTicketFault fault = Fault(TTicketFaultKind::Repeated, row, col, text);
+        if (values[earlier] == values[col]) {
+          TTicketFault fault = Fault(TTicketFaultKind::Repeated, row, col, Cell(cells, col));
           fault.OtherColumn = earlier;
           return fault;
         }
-    sum += value;
+    sum += values[col];
   }
 
-  if (game.Extra != TExtraValue::evNone) {
-    const int col = game.ExtraColumn;
-    const QString &text = Cell(cells, col);
-    if (text.isEmpty())
-      return Fault(TTicketFaultKind::Missing, row, col);
-    const int value = TicketNumber(text);
-    if (value < 0)
-      return Fault(TTicketFaultKind::NotNumber, row, col, text);
-    if (game.Extra == TExtraValue::evPinkField && (value < 1 || value > 4)) {
-      TTicketFault fault = Fault(TTicketFaultKind::OutOfRange, row, col, text);
-      fault.Low = 1;
-      fault.High = 4;
+  if (game.Extra == TExtraValue::evPinkField) {
+    int pink = 0;
+    if (auto fault = CheckNumber(cells, row, game.ExtraColumn, 1, 4, &pink))
       return fault;
-    }
-    if (game.Extra == TExtraValue::evSum && value != sum) {
-      TTicketFault fault = Fault(TTicketFaultKind::WrongSum, row, col, text);
+  } else if (game.Extra == TExtraValue::evSum) {
+    int written = 0;
+    if (auto fault = CheckNumber(cells, row, game.ExtraColumn, 0, std::numeric_limits<int>::max(), &written))
+      return fault;
+    if (written != sum) {
+      TTicketFault fault = Fault(TTicketFaultKind::WrongSum, row, game.ExtraColumn, Cell(cells, game.ExtraColumn));
       fault.Expected = QString::number(sum);
       return fault;
     }

@@ -1,16 +1,13 @@
 #include "XMLDataPacketReader.h"
 
+#include "DataPacketTags.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
 
 namespace {
 
-const QString DatapacketTag = QStringLiteral("DATAPACKET");
-const QString MetadataTag = QStringLiteral("METADATA");
-const QString FieldsTag = QStringLiteral("FIELDS");
-const QString FieldTag = QStringLiteral("FIELD");
-const QString RowDataTag = QStringLiteral("ROWDATA");
-const QString RowTag = QStringLiteral("ROW");
+using namespace DataPacketTags;
 
 class TReader {
 public:
@@ -18,21 +15,21 @@ public:
 
   TXMLDataPacket Read() {
     NextElement();
-    Expect(DatapacketTag);
+    Expect(Datapacket);
     if (FXml.attributes().value(QLatin1String("Version")) != QLatin1String("2.0"))
       NotDataPacket(QStringLiteral("the DATAPACKET is not of version 2.0"));
     NextElement();
-    Expect(MetadataTag);
+    Expect(Metadata);
     NextElement();
-    Expect(FieldsTag);
+    Expect(Fields);
     ReadFields();
     NextElement();  // </METADATA>
-    ExpectEnd(MetadataTag);
+    ExpectEnd(Metadata);
     NextElement();
-    Expect(RowDataTag);
+    Expect(RowData);
     ReadRows();
     NextElement();  // </DATAPACKET>
-    ExpectEnd(DatapacketTag);
+    ExpectEnd(Datapacket);
     // Nothing but comments and white space may follow the root.
     while (!FXml.atEnd()) {
       FXml.readNext();
@@ -98,10 +95,10 @@ private:
     for (;;) {
       NextElement();
       if (FXml.isEndElement()) {
-        ExpectEnd(FieldsTag);
+        ExpectEnd(Fields);
         return;
       }
-      Expect(FieldTag);
+      Expect(Field);
       const QXmlStreamAttributes attributes = FXml.attributes();
       const QString name = attributes.value(QLatin1String("FieldName")).toString();
       if (name.isEmpty() || FColumns.contains(name))
@@ -110,7 +107,7 @@ private:
       FPacket.FieldNames << name;
       FPacket.DisplayLabels << Text(attributes.value(QLatin1String("DisplayLabel")));
       NextElement();
-      ExpectEnd(FieldTag);
+      ExpectEnd(Field);
     }
   }
 
@@ -120,10 +117,10 @@ private:
     for (;;) {
       NextElement();
       if (FXml.isEndElement()) {
-        ExpectEnd(RowDataTag);
+        ExpectEnd(RowData);
         return;
       }
-      Expect(RowTag);
+      Expect(Row);
       QStringList row(columns);
       const QXmlStreamAttributes attributes = FXml.attributes();
       for (qsizetype i = 0; i < attributes.size(); ++i) {
@@ -140,7 +137,7 @@ private:
       }
       FPacket.Rows.append(std::move(row));
       NextElement();
-      ExpectEnd(RowTag);
+      ExpectEnd(Row);
     }
   }
 

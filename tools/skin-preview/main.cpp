@@ -48,17 +48,6 @@
 
 namespace {
 
-class TSilentMessageBox : public IMessageBox {
-public:
-  void ShowError(const QString &) override {}
-  void ShowWarning(const QString &) override {}
-  void ShowInformation(const QString &) override {}
-  bool Confirm(const QString &, const QString &) override { return false; }
-  int Choose(const QString &, const QString &, const QStringList &answers, int) override {
-    return int(answers.size()) - 1;
-  }
-};
-
 class TCancelledSaveDialog : public ISaveDialog {
 public:
   std::optional<QString> Execute(const QString &, const QString &, int) override { return std::nullopt; }
