@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -100,50 +102,74 @@ struct TLinuxDirent {
   char Name[1];
 };
 
-// Removes name in the folder parentFd, a folder with everything in it. Only calls that are safe in
-// a signal handler.
-bool RemoveAt(int parentFd, const char *name, int depth) {
+// Set while the process itself removes a folder: a clean-up signal then ends the process at
+// once, without entering the same removal again.
+volatile sig_atomic_t RemovalRunning = 0;
+
+// The first errno of a removal; a read-only file system ends it, nothing there can go.
+void NoteError(int *error, int value) {
+  if (*error == 0)
+    *error = value;
+}
+
+// Removes name in the folder parentFd, a folder with everything in it. Each folder is read once,
+// and again only while that removed something, so a removal that cannot go on ends soon. Only
+// calls that are safe in a signal handler.
+bool RemoveAt(int parentFd, const char *name, int depth, int *error) {
+  if (*error == EROFS)
+    return false;
   if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT)
     return true;
-  if (errno != EISDIR && errno != EPERM && errno != EACCES)
+  const int unlinkError = errno;
+  if (unlinkError != EISDIR && unlinkError != EPERM && unlinkError != EACCES) {
+    NoteError(error, unlinkError);
     return false;
-  if (depth > 64)
+  }
+  if (depth > 64) {
+    NoteError(error, ELOOP);
     return false;
+  }
   int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) {
     ::fchmodat(parentFd, name, S_IRWXU, 0);
     fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
-  if (fd < 0)
-    return errno == ENOENT;
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return true;
+    NoteError(error, errno == ENOTDIR ? unlinkError : errno);  // a file that may not go
+    return false;
+  }
   ::fchmod(fd, S_IRWXU);  // a read-only folder of ours can be emptied again
   alignas(8) char buffer[4096];
-  for (int pass = 0; pass < 1000; ++pass) {
+  for (int pass = 0; pass < 3 && *error != EROFS; ++pass) {
     ::lseek(fd, 0, SEEK_SET);
-    bool any = false;
-    for (;;) {
+    int removed = 0;
+    for (bool more = true; more && *error != EROFS;) {
       const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-      if (got <= 0)
-        break;
-      for (long at = 0; at < got;) {
+      more = got > 0;
+      for (long at = 0; at < got && *error != EROFS;) {
         const auto *entry = reinterpret_cast<const TLinuxDirent *>(buffer + at);
         at += entry->Length;
         const char *n = entry->Name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
           continue;
-        any = true;
-        RemoveAt(fd, n, depth + 1);
+        if (RemoveAt(fd, n, depth + 1, error))
+          ++removed;
       }
     }
-    if (!any)
+    if (removed == 0)
       break;
   }
   ::close(fd);
-  return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+  if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+    return true;
+  NoteError(error, errno);
+  return false;
 }
 
 // Removes path (a file, or a folder with its content); signal-safe.
-bool RemovePath(const char *path) {
+bool RemovePath(const char *path, int *error) {
   char copy[PATH_MAX];
   size_t length = 0;
   while (path[length] && length + 1 < sizeof copy) {
@@ -171,9 +197,11 @@ bool RemovePath(const char *path) {
       parent = ::open(copy, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
   }
-  if (parent < 0)
+  if (parent < 0) {
+    NoteError(error, errno);
     return false;
-  const bool removed = RemoveAt(parent, name, 0);
+  }
+  const bool removed = RemoveAt(parent, name, 0, error);
   ::close(parent);
   return removed;
 }
@@ -182,9 +210,14 @@ void RemoveRegistered() {
   for (TCleanUpSlot &slot : Slots) {
     if (!slot.Used)
       continue;
-    if (slot.Folder)
-      RemovePath(slot.Path);
-    else
+    if (slot.Folder) {
+      // The process was removing a folder itself: the signal ends it now, the next run removes
+      // what stayed.
+      if (RemovalRunning)
+        continue;
+      int error = 0;
+      RemovePath(slot.Path, &error);
+    } else
       ::unlink(slot.Path);
     slot.Used = 0;
   }
@@ -264,7 +297,25 @@ TSignalHold::TSignalHold() {
 
 TSignalHold::~TSignalHold() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
 
-bool RemoveTree(const QByteArray &path) { return !path.isEmpty() && RemovePath(path.constData()); }
+namespace {
+
+// Marks a removal the process runs itself (see RemovalRunning).
+struct TRemovalRunning {
+  sig_atomic_t Previous = RemovalRunning;
+  TRemovalRunning() { RemovalRunning = 1; }
+  ~TRemovalRunning() { RemovalRunning = Previous; }
+};
+
+}  // namespace
+
+bool RemoveTree(const QByteArray &path, int *error) {
+  int first = 0;
+  const TRemovalRunning running;
+  const bool removed = !path.isEmpty() && RemovePath(path.constData(), &first);
+  if (error)
+    *error = removed ? 0 : (first ? first : EINVAL);
+  return removed;
+}
 
 // ============================================================================ private places
 
@@ -279,27 +330,45 @@ QByteArray TemporaryLocation() {
   return location;
 }
 
+QString TemporaryLocationName() {
+  const char *env = std::getenv("TMPDIR");
+  return QDir::toNativeSeparators(FileNameFromSystem(env && *env ? env : "/tmp"));
+}
+
 namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Removes the folders prefix-<pid>-XXXXXX under location whose process has ended: their lock is free.
+QString Native(const QByteArray &path) { return QDir::toNativeSeparators(FileNameFromSystem(path)); }
+
+// The process id in a folder name "<pid>-XXXXXX"; 0 when there is none.
+qint64 ProcessOfName(const QByteArray &rest) {
+  const qsizetype dash = rest.indexOf('-');
+  bool numbered = false;
+  const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&numbered) : 0;
+  return numbered && pid > 0 ? pid : 0;
+}
+
+bool ProcessRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+// Removes the folders of prefix under location that belong to a process that has ended: a
+// folder prefix-<pid>-XXXXXX whose lock is free (it is locked before it gets that name), and a
+// folder prefix-new-<pid>-XXXXXX, still being made, whose process no longer runs.
 void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
   DIR *dir = ::opendir(location.constData());
   if (!dir)
     return;
   const QByteArray start = prefix + '-';
+  const QByteArray making = prefix + "-new-";
   const int dirFd = ::dirfd(dir);
+  const TRemovalRunning running;
   while (const dirent *entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
+    const bool beingMade = name.startsWith(making);
     if (!name.startsWith(start))
       continue;
-    const QByteArray rest = name.mid(start.size());
-    const qsizetype dash = rest.indexOf('-');
-    bool numbered = false;
-    if (dash > 0)
-      rest.left(dash).toLongLong(&numbered);
-    if (!numbered)
+    const qint64 pid = ProcessOfName(name.mid(beingMade ? making.size() : start.size()));
+    if (pid == 0 || (beingMade && ProcessRuns(pid)))
       continue;
     struct stat st {};
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
@@ -308,8 +377,14 @@ void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
     const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
       continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      RemoveAt(dirFd, entry->d_name, 0);
+    struct stat locked {}, named {};
+    // The name must still be the folder that was locked, not a new one made under it meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && locked.st_dev == named.st_dev &&
+        locked.st_ino == named.st_ino) {
+      int error = 0;
+      RemoveAt(dirFd, entry->d_name, 0, &error);
+    }
     ::close(fd);
   }
   ::closedir(dir);
@@ -317,39 +392,116 @@ void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
 
 }  // namespace
 
-TScratchFolder::TScratchFolder(const QByteArray &prefix, const QString &displayName) {
+TScratchFolder::TScratchFolder(const QByteArray &prefix, const QString &displayName) : FDisplayName(displayName) {
   const QByteArray location = TemporaryLocation();
   if (location.isEmpty()) {
-    const char *env = std::getenv("TMPDIR");
     throw EExportError(QStringLiteral("Cannot create a temporary folder: the system's temporary location \"%1\" "
                                       "does not exist")
-                           .arg(FileNameFromSystem(env ? env : "/tmp")),
+                           .arg(TemporaryLocationName()),
                        TFileStep::Create, displayName, ENOENT);
   }
   RemoveLeftOvers(location, prefix);
-  QByteArray path = location + '/' + prefix + '-' + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
-  {
+  const QByteArray pid = QByteArray::number(qint64(::getpid()));
+  const auto fail = [&](int error) {
+    return EExportError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2")
+                            .arg(Native(location), SystemReason(error)),
+                        TFileStep::Create, displayName, error);
+  };
+  for (int attempt = 0;; ++attempt) {
+    // Made and locked under a name the clean-up of other runs leaves alone, then given its own.
+    QByteArray making = location + '/' + prefix + "-new-" + pid + "-XXXXXX";
     TSignalHold hold;
-    if (!::mkdtemp(path.data())) {
-      const int error = errno;
-      throw EExportError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(FileNameFromSystem(location)), SystemReason(error)),
-                         TFileStep::Create, displayName, error);
+    if (!::mkdtemp(making.data()))
+      throw fail(errno);
+    FCleanUp.Register(making, true);
+    int error = 0;
+    const int lock = ::open(making.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      error = errno;
+    } else {
+      const QByteArray path = location + '/' + prefix + '-' + pid + '-' + making.right(6);
+      if (::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0) {
+        FCleanUp.Register(path, true);
+        FPath = path;
+        FLock = lock;
+        return;
+      }
+      error = errno;
+      struct stat st {};
+      if (error == EINVAL && ::lstat(path.constData(), &st) != 0 && errno == ENOENT &&
+          ::rename(making.constData(), path.constData()) == 0) {  // a file system without RENAME_NOREPLACE
+        FCleanUp.Register(path, true);
+        FPath = path;
+        FLock = lock;
+        return;
+      }
     }
-    FCleanUp.Register(path, true);
+    if (lock >= 0)
+      ::close(lock);
+    RemoveTree(making);
+    FCleanUp.Release();
+    if (error != EEXIST || attempt == 100)
+      throw fail(error);
   }
-  FPath = path;
-  FLock = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (FLock >= 0)
-    ::flock(FLock, LOCK_EX | LOCK_NB);
 }
 
 TScratchFolder::~TScratchFolder() { Remove(); }
 
+void TScratchFolder::MakeFolder(const QByteArray &relative) {
+  int folder = ::dup(FLock);
+  for (const QByteArray &part : relative.split('/')) {
+    if (folder < 0)
+      break;
+    if (part.isEmpty() || part == ".")
+      continue;
+    if (part == ".." || (::mkdirat(folder, part.constData(), S_IRWXU) != 0 && errno != EEXIST)) {
+      const int error = part == ".." ? EINVAL : errno;
+      ::close(folder);
+      folder = -1;
+      errno = error;
+      break;
+    }
+    const int inner = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(folder);
+    folder = inner;
+    errno = error;
+  }
+  if (folder >= 0) {
+    ::close(folder);
+    return;
+  }
+  const int error = errno;
+  CheckPresent();
+  throw EExportError(QStringLiteral("Cannot write file \"%1\". The folder \"%2\" cannot be made in the temporary "
+                                    "folder: %3")
+                         .arg(QDir::toNativeSeparators(FDisplayName), FileNameFromSystem(relative), SystemReason(error)),
+                     TFileStep::Write, FDisplayName, error);
+}
+
+bool TScratchFolder::Present() const {
+  struct stat locked {}, named {};
+  return FLock >= 0 && ::fstat(FLock, &locked) == 0 && locked.st_nlink > 0 && ::lstat(FPath.constData(), &named) == 0 &&
+         named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
+}
+
+void TScratchFolder::CheckPresent() const {
+  if (Present())
+    return;
+  throw EExportError(QStringLiteral("Cannot write file \"%1\". Its temporary folder \"%2\" was removed while the "
+                                    "file was being put together.")
+                         .arg(QDir::toNativeSeparators(FDisplayName), Native(FPath)),
+                     TFileStep::Write, FDisplayName, ENOENT);
+}
+
 bool TScratchFolder::Remove() {
   if (FPath.isEmpty())
     return true;
-  const bool removed = RemoveTree(FPath);
+  int error = 0;
+  const bool removed = RemoveTree(FPath, &error);
+  if (!removed)
+    FNotRemoved = QStringLiteral("The temporary folder \"%1\" could not be removed: %2.")
+                      .arg(Native(FPath), SystemReason(error));
   FCleanUp.Release();
   if (FLock >= 0)
     ::close(FLock);
