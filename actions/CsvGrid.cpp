@@ -346,6 +346,20 @@ QByteArray TCsvGrid::DecodeText(QByteArray bytes, const QString &encoding, const
     return Convert(bytes, 2, "UTF-16BE", inputName, QStringLiteral("UTF-16"));
   const bool bom = starts("\xEF\xBB\xBF", 3);
   if (bom || encoding.isEmpty() || IsUtf8Name(encoding)) {
+    // A NUL byte is no text of a table: most likely UTF-16 without a byte-order mark, whose
+    // ASCII characters have a NUL byte after them (little endian) or before them (big endian).
+    const qint64 nul = bytes.indexOf('\0', bom ? 3 : 0);
+    if (nul >= 0) {
+      const auto [line, byte] = LineAndByte(bytes, nul);
+      throw ECsvError(QStringLiteral("%1 is not UTF-8 text: line %2, byte %3 is a NUL byte (0x00), as in UTF-16 text "
+                                     "without a byte-order mark. Name its encoding with --encoding, for example "
+                                     "--encoding %4.")
+                          .arg(inputName)
+                          .arg(line)
+                          .arg(byte)
+                          .arg(nul % 2 == 1 ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE"))
+                          .toStdString());
+    }
     const qint64 bad = FirstNonUtf8(bytes, bom ? 3 : 0);
     if (bad < 0)
       return bytes;

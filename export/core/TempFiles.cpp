@@ -513,7 +513,9 @@ bool TScratchFolder::Remove() {
 int CreateSpool() {
   const QByteArray location = TemporaryLocation();
   if (location.isEmpty()) {
-    errno = ENOENT;
+    // Why the location is none: missing (ENOENT), not a folder (ENOTDIR), out of reach (EACCES).
+    struct stat st {};
+    errno = ::stat(SystemFileName(TemporaryLocationName()).constData(), &st) == 0 ? ENOTDIR : errno;
     return -1;
   }
 #ifdef O_TMPFILE
