@@ -170,6 +170,9 @@ bool ExportPackageSafely(const QString &fileName, TBaseArchiveClass &archive, co
     if (!error && archive.TempFolderNotRemoved().isEmpty())
       throw;
     QString message = e.Message();
+    // A part of the scratch folder: where that is, for a reason such as a full disk.
+    if (error && !message.contains(TemporaryLocationName()))
+      message += QStringLiteral(" (in the temporary folder \"%1\")").arg(TemporaryLocationName());
     if (!archive.TempFolderNotRemoved().isEmpty())
       message += (message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
                  archive.TempFolderNotRemoved();

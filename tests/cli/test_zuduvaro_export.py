@@ -868,10 +868,12 @@ class Encodings(CliTestCase):
                 self.export("xml", csv, target, "--encoding", name)
                 self.assertEqual(self.read("out.xml"), self.expected())
                 self.write("out.xml", b"OLD")
-        # A NUL inside otherwise good UTF-8 text is refused the same way.
-        result = run(["--format", "xml", self.write("nul.csv", b"a,b\r\nc,d\x00\r\n"), target])
+        # The shortest: one character.
+        result = run(["--format", "xml", self.write("a.csv", "A".encode("utf-16-le")), target])
         self.assertEqual(result.returncode, 1)
-        self.assertIn("line 2, byte 4 is a NUL byte", result.stderr.decode())
+        self.assertIn("--encoding UTF-16LE", result.stderr.decode())
+        # A NUL here and there in UTF-8 text is a character of a cell, as before (IndependentReaders).
+        self.export("xml", self.write("nul.csv", "Hra,Šťastných 10\r\nnul\x00x,dva\r\n".encode()), target)
 
     def test_bytes_that_are_not_of_the_named_encoding_and_unknown_names(self):
         bad = self.write("bad.csv", "a,b\r\nc,d\r\n".encode("utf-16-le") + b"\x00\xd8")  # a lone surrogate
