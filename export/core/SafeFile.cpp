@@ -595,6 +595,8 @@ public:
       Fail(error);
   }
 
+  bool Spooled() const { return FSpool >= 0; }
+
   // Writes out the buffer, syncs and puts the file in place; raises on any failure.
   void Finish() {
     if (!FFailed)
@@ -978,6 +980,8 @@ QIODevice &TSafeFile::Device() { return *FOutput; }
 int TSafeFile::SeekableDescriptor() { return FOutput->SeekableDescriptor(); }
 
 void TSafeFile::SetWriteError(int systemError) { FOutput->SetWriteError(systemError); }
+
+bool TSafeFile::Spooled() const { return FOutput->Spooled(); }
 
 void TSafeFile::Commit() {
   if (FCommitted)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,31 +103,50 @@ struct TLinuxDirent {
   char Name[1];
 };
 
-// Set while the process itself removes a folder: a clean-up signal then ends the process at
-// once, without entering the same removal again.
-volatile sig_atomic_t RemovalRunning = 0;
+// How a removal goes: the errno of the first thing that stayed, and whether to stop (a file system
+// that has turned read-only, where nothing can go; the time a signal handler has run out).
+struct TRemoval {
+  int Error = 0;
+  bool Stop = false;
+  bool Limited = false;
+  timespec Until{};
+};
 
-// The first errno of a removal; a read-only file system ends it, nothing there can go.
-void NoteError(int *error, int value) {
-  if (*error == 0)
-    *error = value;
+void NoteError(TRemoval &removal, int error) {
+  if (removal.Error == 0)
+    removal.Error = error;
+  if (error == EROFS)
+    removal.Stop = true;
+}
+
+bool TimeIsUp(TRemoval &removal) {
+  if (removal.Limited && !removal.Stop) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > removal.Until.tv_sec ||
+        (now.tv_sec == removal.Until.tv_sec && now.tv_nsec >= removal.Until.tv_nsec)) {
+      NoteError(removal, ETIMEDOUT);
+      removal.Stop = true;
+    }
+  }
+  return removal.Stop;
 }
 
 // Removes name in the folder parentFd, a folder with everything in it. Each folder is read once,
 // and again only while that removed something, so a removal that cannot go on ends soon. Only
 // calls that are safe in a signal handler.
-bool RemoveAt(int parentFd, const char *name, int depth, int *error) {
-  if (*error == EROFS)
+bool RemoveAt(int parentFd, const char *name, int depth, TRemoval &removal) {
+  if (TimeIsUp(removal))
     return false;
   if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT)
     return true;
   const int unlinkError = errno;
   if (unlinkError != EISDIR && unlinkError != EPERM && unlinkError != EACCES) {
-    NoteError(error, unlinkError);
+    NoteError(removal, unlinkError);
     return false;
   }
   if (depth > 64) {
-    NoteError(error, ELOOP);
+    NoteError(removal, ELOOP);
     return false;
   }
   int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -137,24 +157,24 @@ bool RemoveAt(int parentFd, const char *name, int depth, int *error) {
   if (fd < 0) {
     if (errno == ENOENT)
       return true;
-    NoteError(error, errno == ENOTDIR ? unlinkError : errno);  // a file that may not go
+    NoteError(removal, errno == ENOTDIR ? unlinkError : errno);  // a file that may not go
     return false;
   }
   ::fchmod(fd, S_IRWXU);  // a read-only folder of ours can be emptied again
   alignas(8) char buffer[4096];
-  for (int pass = 0; pass < 3 && *error != EROFS; ++pass) {
+  for (int pass = 0; pass < 3 && !removal.Stop; ++pass) {
     ::lseek(fd, 0, SEEK_SET);
     int removed = 0;
-    for (bool more = true; more && *error != EROFS;) {
+    for (bool more = true; more && !removal.Stop;) {
       const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
       more = got > 0;
-      for (long at = 0; at < got && *error != EROFS;) {
+      for (long at = 0; at < got && !removal.Stop;) {
         const auto *entry = reinterpret_cast<const TLinuxDirent *>(buffer + at);
         at += entry->Length;
         const char *n = entry->Name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
           continue;
-        if (RemoveAt(fd, n, depth + 1, error))
+        if (RemoveAt(fd, n, depth + 1, removal))
           ++removed;
       }
     }
@@ -162,14 +182,16 @@ bool RemoveAt(int parentFd, const char *name, int depth, int *error) {
       break;
   }
   ::close(fd);
+  if (removal.Stop)
+    return false;
   if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
     return true;
-  NoteError(error, errno);
+  NoteError(removal, errno);
   return false;
 }
 
 // Removes path (a file, or a folder with its content); signal-safe.
-bool RemovePath(const char *path, int *error) {
+bool RemovePath(const char *path, TRemoval &removal) {
   char copy[PATH_MAX];
   size_t length = 0;
   while (path[length] && length + 1 < sizeof copy) {
@@ -198,26 +220,28 @@ bool RemovePath(const char *path, int *error) {
     }
   }
   if (parent < 0) {
-    NoteError(error, errno);
+    NoteError(removal, errno);
     return false;
   }
-  const bool removed = RemoveAt(parent, name, 0, error);
+  const bool removed = RemoveAt(parent, name, 0, removal);
   ::close(parent);
   return removed;
 }
 
+// What a clean-up signal (or an exit) leaves registered goes, but within a second: a disk that
+// takes long to remove anything (dying, or remote) must not keep the process from ending. What
+// stayed is removed by the next run.
 void RemoveRegistered() {
+  TRemoval removal;
+  removal.Limited = true;
+  ::clock_gettime(CLOCK_MONOTONIC, &removal.Until);
+  removal.Until.tv_sec += 1;
   for (TCleanUpSlot &slot : Slots) {
     if (!slot.Used)
       continue;
-    if (slot.Folder) {
-      // The process was removing a folder itself: the signal ends it now, the next run removes
-      // what stayed.
-      if (RemovalRunning)
-        continue;
-      int error = 0;
-      RemovePath(slot.Path, &error);
-    } else
+    if (slot.Folder)
+      RemovePath(slot.Path, removal);
+    else
       ::unlink(slot.Path);
     slot.Used = 0;
   }
@@ -297,23 +321,11 @@ TSignalHold::TSignalHold() {
 
 TSignalHold::~TSignalHold() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
 
-namespace {
-
-// Marks a removal the process runs itself (see RemovalRunning).
-struct TRemovalRunning {
-  sig_atomic_t Previous = RemovalRunning;
-  TRemovalRunning() { RemovalRunning = 1; }
-  ~TRemovalRunning() { RemovalRunning = Previous; }
-};
-
-}  // namespace
-
 bool RemoveTree(const QByteArray &path, int *error) {
-  int first = 0;
-  const TRemovalRunning running;
-  const bool removed = !path.isEmpty() && RemovePath(path.constData(), &first);
+  TRemoval removal;
+  const bool removed = !path.isEmpty() && RemovePath(path.constData(), removal);
   if (error)
-    *error = removed ? 0 : (first ? first : EINVAL);
+    *error = removed ? 0 : (removal.Error ? removal.Error : EINVAL);
   return removed;
 }
 
@@ -361,7 +373,6 @@ void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
   const QByteArray start = prefix + '-';
   const QByteArray making = prefix + "-new-";
   const int dirFd = ::dirfd(dir);
-  const TRemovalRunning running;
   while (const dirent *entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     const bool beingMade = name.startsWith(making);
@@ -382,8 +393,8 @@ void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
         ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && locked.st_dev == named.st_dev &&
         locked.st_ino == named.st_ino) {
-      int error = 0;
-      RemoveAt(dirFd, entry->d_name, 0, &error);
+      TRemoval removal;
+      RemoveAt(dirFd, entry->d_name, 0, removal);
     }
     ::close(fd);
   }

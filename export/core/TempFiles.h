@@ -23,7 +23,8 @@ QString FileNameFromSystem(const char *bytes);
 
 // Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ (a signal the process was
 // started ignoring stays ignored, as nohup wants) and an exit handler. A handled signal removes
-// every registered name and then ends the process by that signal (status 128 + n), except SIGXFSZ,
+// the registered names (for at most a second: a disk that takes longer keeps the rest for the next
+// run) and then ends the process by that signal (status 128 + n), except SIGXFSZ,
 // which prints "File too large" and exits with status 128 + SIGXFSZ. Safe to call more than once.
 void InstallCleanUpHandlers();
 
@@ -59,10 +60,10 @@ private:
 };
 
 // Removes a file, or a folder with everything in it (making read-only folders writable first), in
-// one bounded pass: a file system that has turned read-only, an immutable file or a folder that
-// cannot be emptied ends it at once. False when something stayed; *error then holds the errno of
-// the first thing that could not be removed. A signal that ends the process meanwhile ends it
-// at once: what stayed is left to the next run.
+// one bounded pass: an immutable file or a folder that cannot be emptied is passed over, and a file
+// system that has turned read-only ends it at once. False when something stayed; *error then holds
+// the errno of the first thing that could not be removed. (A clean-up signal removes the registered
+// names within a second and ends the process; what stayed is left to the next run.)
 bool RemoveTree(const QByteArray &path, int *error = nullptr);
 
 // ----------------------------------------------------------------------------- private places

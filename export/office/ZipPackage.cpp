@@ -419,9 +419,18 @@ void TBaseArchiveClass::ZipTo(TSafeFile &package) {
   FTempDir->CheckPresent();
   TMiniZip zip;
   zip.SetOutput(package.SeekableDescriptor(), FFileName);
-  AddFolder(zip, FTempDir->Path(), FTempDir->Path());
-  FTempDir->CheckPresent();
-  zip.Close();
+  try {
+    AddFolder(zip, FTempDir->Path(), FTempDir->Path());
+    FTempDir->CheckPresent();
+    zip.Close();
+  } catch (const EExportError &e) {
+    // The package could not be written to the spool of a device or of standard output: the
+    // message names the temporary folder that holds the spool.
+    if (!package.Spooled() || e.Step() != TFileStep::Write || e.SystemError() == 0 || !FTempDir->Present())
+      throw;
+    package.SetWriteError(e.SystemError());
+    RaiseOutputFailure(package.Device(), e.Message());
+  }
 }
 
 void TBaseArchiveClass::AddFolder(TMiniZip &zip, const QByteArray &folder, const QByteArray &root) {

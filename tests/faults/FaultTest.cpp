@@ -334,6 +334,46 @@ TEST_F(Faults, AFullDiskUnderTheScratchFoldersIsReported) {
   EXPECT_EQ(Entries(target.path()), (QStringList{"t.doc", "t.ods", "t.odt"}));
 }
 
+TEST_F(Faults, AFullTemporaryFolderIsNamedWhicheverPartFillsIt) {
+  // Packages are put together under the temporary location, and whatever goes to a descriptor waits
+  // there in a spool: whichever fills it, the message names the folder and the reason.
+  TSmallDisk scratchDisk;
+  Grid = KenoGrid(40);
+  const int descriptor = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const QString inherited = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+  qputenv("TMPDIR", QFile::encodeName(scratchDisk.Path()));
+  for (TExportFormat format : {efODS, efODT, efDOCX, efXML}) {
+    for (const QString &target : {QStringLiteral("/dev/null"), inherited}) {
+      SCOPED_TRACE(Key(format).toStdString() + " to " + target.toStdString());
+      bool failed = false, spoolFilled = false;
+      for (qint64 free = 0;; ++free) {
+        scratchDisk.Prepare(QString(), QByteArray(), free);
+        try {
+          Exporters.Execute(format, Grid, QStringLiteral("Keno"), target);
+          break;
+        } catch (const EExportError &e) {
+          failed = true;
+          const QString message = e.Message();
+          EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+          EXPECT_TRUE(message.contains(QStringLiteral("\"%1").arg(scratchDisk.Path()))) << free << ": " << message.toStdString();
+          const bool spool = message.startsWith(QStringLiteral("Cannot write file \"%1\". Cannot spool the export").arg(target));
+          EXPECT_TRUE(spool || IsPackage(format)) << message.toStdString();
+          spoolFilled |= spool;
+        }
+        EXPECT_EQ(Entries(scratchDisk.Path()), QStringList()) << free;
+        ASSERT_LT(free, 200) << "the export never fitted";
+      }
+      EXPECT_EQ(failed, IsPackage(format) || target == inherited) << "XML goes to a device without a spool";
+      // DOCX has no part as large as the package: the spool fills first at some size.
+      if (format == efDOCX || format == efXML) {
+        EXPECT_EQ(spoolFilled, failed);
+      }
+    }
+  }
+  ::close(descriptor);
+  qputenv("TMPDIR", QFile::encodeName(Scratch.path()));
+}
+
 TEST_F(Faults, AReadOnlyFileSystemIsReported) {
   TSmallDisk disk;
   for (TExportFormat format : Formats()) {
