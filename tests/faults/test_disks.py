@@ -12,26 +12,17 @@ import random
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
+import as_root
+from as_root import real_root
+
 EXE = None
 NOBODY = 65534
-IN_NAMESPACE = "ZUDUVARO_DISKS_NAMESPACE"
 # However the disk behaves, a run ends within this (it once went on for minutes).
 PROMPTLY = 30
-
-
-def real_root():
-    if os.geteuid() != 0:
-        return False
-    try:
-        with open("/proc/self/uid_map") as f:
-            return f.read().split() == ["0", "0", "4294967295"]
-    except OSError:
-        return False
 
 
 def strace_usable():
@@ -201,11 +192,8 @@ class Disks(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] != "--exe":
-        sys.exit("usage: test_disks.py --exe PATH [unittest arguments]")
-    EXE = os.path.abspath(sys.argv[2])
-    if real_root() and not os.environ.get(IN_NAMESPACE):
-        # Mounts stay in a mount namespace of this run's own.
-        os.environ[IN_NAMESPACE] = "1"
-        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    def set_exe(path):
+        global EXE
+        EXE = path
+
+    as_root.main(set_exe)

@@ -1,32 +1,24 @@
 #!/usr/bin/env python3
-"""Saving among several users, on a real small tmpfs: a group member saves a shared file, a link
-planted in a sticky folder, a folder made read-only during a run. The users are real (setpriv), so
-this needs the real root: it re-runs itself in a private mount namespace (unshare --mount) and is
-skipped elsewhere.
+"""Saving among several users, on a real small tmpfs: a group member saves a shared file, set-ID and
+capability files written in place, the copy of the old content left for the file's owner, a link
+planted in a sticky folder (as the last part or on the way), a folder made read-only during a run.
+The users are real (setpriv), so this needs the real root: it re-runs itself in a private mount
+namespace (unshare --mount) and is skipped elsewhere.
 
 Run: test_users.py --exe PATH/zuduvaro-export [unittest arguments]
 """
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
+import as_root
+from as_root import real_root
+
 EXE = None
 OWNER, MEMBER, OTHER, GROUP, NOBODY = 1000, 1001, 1002, 2000, 65534
-IN_NAMESPACE = "ZUDUVARO_USERS_NAMESPACE"
-
-
-def real_root():
-    if os.geteuid() != 0:
-        return False
-    try:
-        with open("/proc/self/uid_map") as f:
-            return f.read().split() == ["0", "0", "4294967295"]
-    except OSError:
-        return False
 
 
 def as_user(uid, groups=(), gid=None):
@@ -71,6 +63,19 @@ class Users(unittest.TestCase):
         os.chmod(self.path(name), mode)
         return self.path(name)
 
+    def old_file(self, target, group, mode, second=None):
+        """target alone in its folder, holding "OLD", the owner's, of group and mode; with a second
+        name when second is given."""
+        folder = os.path.dirname(target)
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        with open(target, "wb") as f:
+            f.write(b"OLD")
+        os.chown(target, OWNER, group)
+        os.chmod(target, mode)
+        if second:
+            os.link(target, second)
+
     def test_a_save_keeps_owner_group_mode_acl_attributes_and_links(self):
         shared = self.folder("shared", OWNER, GROUP, 0o2770)
         target = os.path.join(shared, "t.xml")
@@ -82,12 +87,7 @@ class Users(unittest.TestCase):
         ]
         for what, user, linked in cases:
             with self.subTest(what):
-                for name in os.listdir(shared):
-                    os.remove(os.path.join(shared, name))
-                with open(target, "wb") as f:
-                    f.write(b"OLD")
-                os.chown(target, OWNER, GROUP)
-                os.chmod(target, 0o660)
+                self.old_file(target, GROUP, 0o660)
                 subprocess.run(["setfacl", "-m", "u:%d:r--,g::---,g:%d:rw-" % (OTHER, GROUP), target], check=True)
                 os.setxattr(target, "user.note", b"kept")
                 if linked:
@@ -188,12 +188,7 @@ class Users(unittest.TestCase):
         ]
         for what, user, mode, group, caps, linked, saved in cases:
             with self.subTest(what):
-                for name in os.listdir(shared):
-                    os.remove(os.path.join(shared, name))
-                with open(target, "wb") as f:
-                    f.write(b"OLD")
-                os.chown(target, OWNER, group)
-                os.chmod(target, mode)
+                self.old_file(target, group, mode)
                 if caps:
                     subprocess.run(["setcap", caps, target], check=True)
                 if linked:
@@ -233,12 +228,8 @@ class Users(unittest.TestCase):
 
     def test_a_failed_in_place_save_puts_back_the_set_user_id_bit_with_the_old_content(self):
         disk, resize = self.small_disk("disk")
-        target, second = os.path.join(disk, "tool"), os.path.join(disk, "second-name")
-        with open(target, "wb") as f:
-            f.write(b"OLD")
-        os.chown(target, OWNER, GROUP)
-        os.chmod(target, 0o4750)
-        os.link(target, second)
+        target = os.path.join(disk, "tool")
+        self.old_file(target, GROUP, 0o4750, second=os.path.join(disk, "second-name"))
         new_pages = len(run(["--format", "xml", "--game", "keno", "--fields", "100", "--numbers", "10", "-"]).stdout) // 4096 + 1
         # Room for the finished file beside it and the copy of the old bytes, not for writing it in place.
         resize(new_pages + 1 + new_pages // 2)
@@ -301,11 +292,8 @@ class Users(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] != "--exe":
-        sys.exit("usage: test_users.py --exe PATH [unittest arguments]")
-    EXE = os.path.abspath(sys.argv[2])
-    if real_root() and not os.environ.get(IN_NAMESPACE):
-        # Mounts stay in a mount namespace of this run's own.
-        os.environ[IN_NAMESPACE] = "1"
-        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    def set_exe(path):
+        global EXE
+        EXE = path
+
+    as_root.main(set_exe)
