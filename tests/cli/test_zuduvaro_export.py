@@ -702,6 +702,16 @@ def slowed(calls, microseconds, first_only=False):
             "-e", "inject=%s:delay_exit=%d%s" % (calls, microseconds, ":when=1" if first_only else "")]
 
 
+def traced_env(env, prefix):
+    """env for a program run with prefix: LeakSanitizer (a sanitizer build) cannot work under
+    strace, so its leak check is left to the runs that are not traced."""
+    if not prefix:
+        return env
+    env = dict(env)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
 class SideBySide(CliTestCase):
     """Exports started side by side, as scripts do: every one whole, none disturbed by another."""
 
@@ -725,8 +735,8 @@ class SideBySide(CliTestCase):
         for n in range(12):
             fmt = formats[n % len(formats)]
             out = self.path("out%d.%s" % (n, fmt))
-            runs.append((fmt, out, subprocess.Popen(prefix + [EXE, "--format", fmt, self.csv, out], env=env,
-                                                    stderr=subprocess.PIPE)))
+            runs.append((fmt, out, subprocess.Popen(prefix + [EXE, "--format", fmt, self.csv, out],
+                                                    env=traced_env(env, prefix), stderr=subprocess.PIPE)))
             time.sleep(0.25)
         for fmt, out, process in runs:
             _, err = process.communicate()
@@ -754,7 +764,8 @@ class SideBySide(CliTestCase):
                 with open(target, "wb") as f:
                     f.write(b"OLD")
                 os.link(target, second)
-                saves = [subprocess.Popen(prefix + [EXE, "--format", "xml", csv, target], stderr=subprocess.PIPE)
+                saves = [subprocess.Popen(prefix + [EXE, "--format", "xml", csv, target],
+                                          env=traced_env(os.environ, prefix), stderr=subprocess.PIPE)
                          for csv in csvs]
                 results = [(p.wait(), p.stderr.read()) for p in saves]
                 for p in saves:

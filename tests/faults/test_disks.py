@@ -120,7 +120,10 @@ class Disks(unittest.TestCase):
                 process = subprocess.Popen(
                     ["strace", "-f", "-qq", "-o", trace, "-e", "trace=unlinkat", "-e",
                      "inject=unlinkat:delay_enter=500000", EXE, "--format", "ods", "--game", "keno",
-                     os.path.join(self.work, "t.ods")], env=dict(os.environ, TMPDIR=tmp), stderr=subprocess.PIPE)
+                     os.path.join(self.work, "t.ods")], stderr=subprocess.PIPE,
+                    # LeakSanitizer (a sanitizer build) cannot work under strace.
+                    env=dict(os.environ, TMPDIR=tmp,
+                             ASAN_OPTIONS=(os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")))
                 deadline = time.monotonic() + PROMPTLY
                 while time.monotonic() < deadline and process.poll() is None:
                     if os.path.exists(trace):
