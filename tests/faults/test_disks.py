@@ -60,6 +60,8 @@ class Disks(unittest.TestCase):
 
     def mount_ext4(self, size="96M", options="errors=remount-ro"):
         """A fresh ext4 file system on a loop device; returns its folder and its name under /sys/fs/ext4."""
+        if not os.path.exists("/dev/loop-control"):
+            self.skipTest("no loop devices here")
         image = tempfile.mktemp(dir=self.work, suffix=".img")
         folder = tempfile.mkdtemp(dir=self.work)
         subprocess.run(["truncate", "-s", size, image], check=True)
