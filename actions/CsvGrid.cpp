@@ -60,24 +60,47 @@ QString DecodePlain(const char *text, qint64 n) {
   return cell;
 }
 
-QString DecodeCell(const char *text, qint64 pos, qint64 end) {
-  if (pos == end || text[pos] != '"')
-    return DecodePlain(text + pos, end - pos);
-  QByteArray bytes;
-  bytes.reserve(end - pos);
+// The bytes of a quoted cell without its quotes, appended at out: doubled quotes become one, and
+// what follows the closing quote is taken as it stands.
+char *Unquote(const char *text, qint64 pos, qint64 end, char *out) {
   ++pos;
   while (pos < end) {
     if (text[pos] != '"') {
-      bytes += text[pos++];
+      *out++ = text[pos++];
     } else if (pos + 1 < end && text[pos + 1] == '"') {
-      bytes += '"';
+      *out++ = '"';
       pos += 2;
     } else {
-      ++pos;  // the closing quote; what follows it is taken as it stands
-      bytes.append(text + pos, end - pos);
-      break;
+      ++pos;  // the closing quote
+      std::memcpy(out, text + pos, size_t(end - pos));
+      return out + (end - pos);
     }
   }
+  return out;
+}
+
+// How many bytes of [from, to) are c: eight at a time.
+qint64 CountByte(const char *from, const char *to, char c) {
+  constexpr quint64 Ones = 0x0101010101010101ull, Low7 = 0x7F7F7F7F7F7F7F7Full;
+  const quint64 pattern = Ones * uchar(c);
+  qint64 count = 0;
+  for (; to - from >= 8; from += 8) {
+    quint64 word;
+    std::memcpy(&word, from, 8);
+    word ^= pattern;  // a zero byte where c was
+    // The high bit of each byte that is zero, exactly (no borrow from one byte into the next),
+    // moved down and summed into the top byte.
+    const quint64 zero = ~(((word & Low7) + Low7) | word | Low7);
+    count += qint64(((zero >> 7) * Ones) >> 56);
+  }
+  return count + std::count(from, to, c);
+}
+
+QString DecodeCell(const char *text, qint64 pos, qint64 end) {
+  if (pos == end || text[pos] != '"')
+    return DecodePlain(text + pos, end - pos);
+  QByteArray bytes(end - pos, Qt::Uninitialized);
+  bytes.truncate(Unquote(text, pos, end, bytes.data()) - bytes.constData());
   return QString::fromUtf8(bytes);
 }
 
@@ -96,10 +119,12 @@ TCsvGrid::TCsvGrid(QByteArray utf8) : FText(std::move(utf8)) {
     const void *lineFeed = std::memchr(text + pos, '\n', size_t(end - pos));
     const qint64 lineEnd = lineFeed ? static_cast<const char *>(lineFeed) - text : end;
     if (!std::memchr(text + pos, '"', size_t(lineEnd - pos))) {
-      FColCount = qMax(FColCount, 1 + int(std::count(text + pos, text + lineEnd, ',')));
+      FQuotedRows.push_back(false);
+      FColCount = qMax(FColCount, 1 + int(CountByte(text + pos, text + lineEnd, ',')));
       pos = lineFeed ? lineEnd + 1 : end;
       continue;
     }
+    FQuotedRows.push_back(true);
     int cells = 0;
     for (;;) {
       const qint64 cellStart = pos;
@@ -150,12 +175,127 @@ QString TCsvGrid::Cells(int col, int row) const {
       FNextPos = cellEnd + 1;
       if (cellEnd == rowEnd || text[cellEnd] != ',')
         FNextPos = rowEnd + 1;  // the record ends with this cell
-      return ShortCell(text + pos, cellEnd - pos, [&] { return DecodeCell(text, pos, cellEnd); });
+      // The cache holds cells by their text's bytes: a quoted cell is not its bytes.
+      if (pos < cellEnd && text[pos] == '"')
+        return DecodeCell(text, pos, cellEnd);
+      return ShortCell(text + pos, cellEnd - pos, [&] { return DecodePlain(text + pos, cellEnd - pos); });
     }
     if (cellEnd >= rowEnd || text[cellEnd] != ',')
       return QString();
     pos = cellEnd + 1;
   }
+}
+
+qint64 TCsvGrid::PlainRowEnd(int row) const {
+  const char *text = FText.constData();
+  const qint64 start = FRowStarts[size_t(row)];
+  qint64 end = FRowStarts[size_t(row) + 1];
+  if (end > start && text[end - 1] == '\n')
+    end -= end - 1 > start && text[end - 2] == '\r' ? 2 : 1;
+  return end;
+}
+
+namespace {
+
+// The end of a cell of a record without quotes: the comma after it or the record's end. Cells are
+// short: byte by byte is quicker than a call.
+const char *PlainCellEnd(const char *p, const char *end) {
+  while (p < end && *p != ',')
+    ++p;
+  return p;
+}
+
+}  // namespace
+
+void TCsvGrid::SplitRow(int row, int last) const {
+  FBounds.resize(size_t(qMax(last + 1, 0)));
+  const char *text = FText.constData();
+  const qint64 rowEnd = FRowStarts[size_t(row) + 1];
+  qint64 pos = FRowStarts[size_t(row)];
+  int cells = 0;
+  if (!FQuotedRows[size_t(row)]) {
+    // No quotes: the cells end at the commas, and the last one at the line end.
+    const char *end = text + PlainRowEnd(row);
+    while (cells <= last) {
+      const qint64 cellEnd = PlainCellEnd(text + pos, end) - text;
+      FBounds[size_t(cells++)] = {pos, cellEnd};
+      if (text + cellEnd == end)
+        break;
+      pos = cellEnd + 1;
+    }
+  } else {
+    while (cells <= last && pos <= rowEnd) {
+      const qint64 cellEnd = CellEnd(text, pos, rowEnd);
+      FBounds[size_t(cells++)] = {pos, cellEnd};
+      if (cellEnd >= rowEnd || text[cellEnd] != ',')
+        break;  // the record ends with this cell
+      pos = cellEnd + 1;
+    }
+  }
+  FBounds.resize(size_t(cells));
+}
+
+void TCsvGrid::RowCells(int row, const int *cols, int count, QString *cells) const {
+  int last = -1;
+  for (int i = 0; i < count; ++i)
+    last = qMax(last, cols[i]);
+  FRowBytes.resize(size_t(qMin(last, FColCount - 1) + 1));
+  if (!RowUtf8(row, int(FRowBytes.size()), FRowBytes.data())) {
+    for (int i = 0; i < count; ++i)
+      cells[i] = QString();
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (cols[i] < 0 || size_t(cols[i]) >= FRowBytes.size()) {
+      cells[i] = QString();
+      continue;
+    }
+    const TUtf8Cell cell = FRowBytes[size_t(cols[i])];  // unquoted already
+    cells[i] = ShortCell(cell.Data, cell.Size, [&cell] { return DecodePlain(cell.Data, cell.Size); });
+  }
+}
+
+bool TCsvGrid::RowUtf8(int row, int count, TUtf8Cell *cells) const {
+  if (row < 0 || row >= RowCount())
+    return false;
+  const char *text = FText.constData();
+  if (!FQuotedRows[size_t(row)]) {
+    // The cells as they stand in the text, found in one go.
+    const char *const end = text + PlainRowEnd(row);
+    const char *cell = text + FRowStarts[size_t(row)];
+    int c = 0;
+    while (c < count) {
+      const char *cellEnd = PlainCellEnd(cell, end);
+      cells[c++] = {cell, cellEnd - cell};
+      if (cellEnd == end)
+        break;
+      cell = cellEnd + 1;
+    }
+    for (; c < count; ++c)
+      cells[c] = TUtf8Cell();
+    return true;
+  }
+  SplitRow(row, qMin(count, FColCount) - 1);
+  // Room for the whole record unquoted, so that no cell moves while the others are made.
+  const qint64 rowSize = FRowStarts[size_t(row) + 1] - FRowStarts[size_t(row)];
+  if (FUnquoted.size() < rowSize)
+    FUnquoted.resize(rowSize);
+  char *unquoted = FUnquoted.data();
+  for (int i = 0; i < count; ++i) {
+    if (size_t(i) >= FBounds.size()) {
+      cells[i] = TUtf8Cell();
+      continue;
+    }
+    const auto [pos, end] = FBounds[size_t(i)];
+    if (pos == end || text[pos] != '"') {
+      cells[i] = {text + pos, end - pos};
+    } else {
+      char *const cellEnd = Unquote(text, pos, end, unquoted);
+      cells[i] = {unquoted, cellEnd - unquoted};
+      unquoted = cellEnd;
+    }
+  }
+  return true;
 }
 
 // The numbers of a ticket table are few texts read many times: a short cell is decoded once and
@@ -168,13 +308,18 @@ QString TCsvGrid::ShortCell(const char *bytes, qint64 size, Decode decode) const
   for (qint64 i = 0; i < size; ++i)
     key |= quint64(uchar(bytes[i])) << (8 * i);
   const quint64 mixed = (key ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
-  TShortCell &slot = FShortCells[size_t(mixed >> (64 - ShortCellBits))];
-  if (slot.Size != size || slot.Key != key) {
-    slot.Text = decode();
-    slot.Key = key;
-    slot.Size = size;
+  TShortCell *const pair = &FShortCells[2 * size_t(mixed >> (64 - ShortCellBits))];
+  if (pair[0].Size == size && pair[0].Key == key)
+    return pair[0].Text;
+  if (pair[1].Size == size && pair[1].Key == key) {
+    std::swap(pair[0], pair[1]);
+    return pair[0].Text;
   }
-  return slot.Text;
+  pair[1] = std::move(pair[0]);
+  pair[0].Text = decode();
+  pair[0].Key = key;
+  pair[0].Size = size;
+  return pair[0].Text;
 }
 
 QByteArray TCsvGrid::ReadFile(const QString &fileName) {

@@ -50,8 +50,14 @@ public:
   void SetRow(int row) override { FRow = row; }
   int ColWidths(int) const override { return DefaultColWidth; }
   int TextWidth(const QString &text) const override { return HeadlessTextWidth(text); }
+  void RowCells(int row, const int *cols, int count, QString *cells) const override;
+  bool RowUtf8(int row, int count, TUtf8Cell *cells) const override;
 
 private:
+  // Where the cells 0 .. last of row start and end, into FBounds (fewer for a short row).
+  void SplitRow(int row, int last) const;
+  // Where the last cell of a record without quotes ends: before its line end.
+  qint64 PlainRowEnd(int row) const;
   // The text of the cell of size bytes at bytes, from decode() or from the short cells decoded
   // before.
   template <typename Decode>
@@ -59,20 +65,26 @@ private:
 
   QByteArray FText;
   std::vector<qint64> FRowStarts;  // where each record starts, then the end of the last one
+  std::vector<bool> FQuotedRows;   // whether a record has a quote in it
   int FColCount = 0;
   int FRow = 0;
   // Where the cell after the last one read starts: the next cell of a record is found from there.
   mutable int FNextRow = -1;
   mutable int FNextCol = 0;
   mutable qint64 FNextPos = 0;
-  // Cells of up to 8 bytes decoded lately, by their bytes.
-  static constexpr int ShortCellBits = 8;
+  // Cells of up to 8 bytes decoded lately, by the bytes of their text (without quotes); two places
+  // for each key, the one read last first.
+  static constexpr int ShortCellBits = 9;
   struct TShortCell {
     quint64 Key = 0;
     qint64 Size = 0;
     QString Text;
   };
-  mutable std::array<TShortCell, 1 << ShortCellBits> FShortCells;
+  mutable std::array<TShortCell, 2 << ShortCellBits> FShortCells;
+  // The cells of the row read last, and the unquoted bytes of its quoted cells.
+  mutable std::vector<std::pair<qint64, qint64>> FBounds;
+  mutable QByteArray FUnquoted;
+  mutable std::vector<TUtf8Cell> FRowBytes;
 };
 
 // Every cell of a CSV text, record by record, short records padded to the widest.

@@ -4,7 +4,6 @@
 #include "Exporter.h"
 #include "StringGrid.h"
 
-#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -249,6 +248,25 @@ void TExportColumns::ReadValue(int index, QString &text, QVariant &data) const {
   IStringGrid *grid = FGrid;
   if (grid && column.Number < grid->ColCount() && grid->Row() >= 0 && grid->Row() < grid->RowCount())
     text = grid->Cells(column.Number, grid->Row());
+  FormatValue(index, text, data);
+}
+
+void TExportColumns::ReadTexts(QString *texts) const {
+  const int count = Count();
+  IStringGrid *grid = FGrid;
+  if (!grid || grid->Row() < 0 || grid->Row() >= grid->RowCount()) {
+    for (int i = 0; i < count; ++i)
+      texts[i].clear();
+    return;
+  }
+  FNumbers.resize(size_t(count));
+  for (int i = 0; i < count; ++i)
+    FNumbers[size_t(i)] = FItems[size_t(i)]->Number;
+  grid->RowCells(grid->Row(), FNumbers.data(), count, texts);
+}
+
+void TExportColumns::FormatValue(int index, QString &text, QVariant &data) const {
+  const TExportColumn &column = *FItems.at(index);
   if (!column.AllowFormat())
     return;  // strings, booleans and unknown values stay as they are
 
@@ -308,6 +326,8 @@ void TExportColumns::AutoCalcColWidth() {
   IStringGrid *grid = FGrid;
   if (!grid)
     return;
+  TExportPacer &pacer = FHolder->Pacer();
+  pacer.Start();
   const int savedRow = grid->Row();
   const int skip = FSkipRecCount;
   const int limit = FHolder->RecordLimit();
@@ -325,7 +345,7 @@ void TExportColumns::AutoCalcColWidth() {
     }
     if (FFetchedRecordExposed && FHolder->OnFetchedRecord)
       FHolder->OnFetchedRecord(FHolder, FRecordCounter);
-    QThread::yieldCurrentThread();
+    pacer.BetweenRecords();
     if (grid->Row() < grid->RowCount() - 1)
       grid->SetRow(grid->Row() + 1);
   }
@@ -386,11 +406,7 @@ void TExportRow::SetValue(const QString &name, const QString &value, const QVari
   }
 }
 
-void TExportRow::SetColumnValue(int column, const QString &name, QString &&value, QVariant &&data) {
-  if (column < 0) {
-    SetValue(name, value, data);
-    return;
-  }
+std::pair<int, int> TExportRow::ColumnEntries(int column, const QString &name) {
   if (size_t(column) >= FColumnEntries.size())
     FColumnEntries.resize(size_t(column) + 1);
   TColumnEntries &entries = FColumnEntries[size_t(column)];
@@ -403,15 +419,41 @@ void TExportRow::SetColumnValue(int column, const QString &name, QString &&value
     entries.From = from;
     entries.To = to;
   }
-  for (int k = entries.From; k < entries.To; ++k) {
-    TExportCol &col = *FItems.at(size_t(FIndex[size_t(k)].second));
-    if (k + 1 < entries.To) {
+  return {entries.From, entries.To};
+}
+
+void TExportRow::SetColumnValue(int column, const QString &name, QString &&value, QVariant &&data) {
+  if (column < 0) {
+    SetValue(name, value, data);
+    return;
+  }
+  const auto [from, to] = ColumnEntries(column, name);
+  for (int k = from; k < to; ++k) {
+    TExportCol &col = *FItems[size_t(FIndex[size_t(k)].second)];
+    if (k + 1 < to) {
       col.Value = value;
       col.Data = data;
     } else {
       col.Value = std::move(value);
       col.Data = std::move(data);
     }
+  }
+}
+
+void TExportRow::SetColumnText(int column, const QString &name, QString &&value) {
+  if (column < 0) {
+    SetValue(name, value, QVariant());
+    return;
+  }
+  const auto [from, to] = ColumnEntries(column, name);
+  for (int k = from; k < to; ++k) {
+    TExportCol &col = *FItems[size_t(FIndex[size_t(k)].second)];
+    if (col.Data.isValid())
+      col.Data = QVariant();
+    if (k + 1 < to)
+      col.Value = value;
+    else
+      col.Value = std::move(value);
   }
 }
 

@@ -66,6 +66,11 @@ public:
   // Reads the value of column index at the source's current record and converts and formats it
   // by the column's type: the text a writer gets and the typed value (empty when none).
   void ReadValue(int index, QString &text, QVariant &data) const;
+  // The texts of every column at the source's current record, as the grid holds them, into
+  // texts[0 .. Count() - 1]: the first half of ReadValue for the whole record at once.
+  void ReadTexts(QString *texts) const;
+  // The second half of ReadValue: text, as read, converted and formatted by the column's type.
+  void FormatValue(int index, QString &text, QVariant &data) const;
   // The type of a column whose sample value is sample (AutoCalcStrType).
   TExportColType GuessType(const QString &sample) const;
   int RecordCounter() const { return FRecordCounter; }
@@ -83,6 +88,7 @@ private:
   class IStringGrid *FGrid = nullptr;
   bool FFetchedRecordExposed = false;
   int FSkipRecCount = 0;
+  mutable std::vector<int> FNumbers;  // the grid column of each column, for ReadTexts
 };
 
 class TExportCol {
@@ -119,6 +125,8 @@ public:
   // entries of that name are looked up once and remembered for the column, until the entries, the
   // index or the column's name change. FetchRecord stores every value of every record this way.
   void SetColumnValue(int column, const QString &name, QString &&value, QVariant &&data);
+  // SetColumnValue of a value without a typed value: the data of the entries becomes empty.
+  void SetColumnText(int column, const QString &name, QString &&value);
   void ClearValues();
   // Rebuilds the sorted name index after the entries were added.
   void BuildIndex();
@@ -127,6 +135,8 @@ private:
   // The entries a name leads to: a range of FIndex.
   std::pair<int, int> IndexRange(const QString &name) const;
   void ForgetColumnEntries() { FColumnEntries.clear(); }
+  // The range of FIndex the entries of column, named name, stand in.
+  std::pair<int, int> ColumnEntries(int column, const QString &name);
 
   TExportColumns *FColumns;
   TExportFormats *FFormats;

@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 #include <QVector>
+#include <cstring>
 
 namespace {
 
@@ -88,31 +89,43 @@ bool AppendUtf8(char *&out, QStringView s) {
 
 void TExportWriter::WriteEncoded(QStringView s, bool lineEnd) {
   const TExportCharsetType charset = FOwner->CharsetType();
-  const QByteArray *bytes = &FBytes;
-  QByteArray encoded;
-  bool done = false;
   if (charset == ectUTF8) {
-    // Most of what is written is one line of a record: encoded in place, without a new array.
-    FBytes.resize(s.size() * 3 + 2);
-    char *out = FBytes.data();
+    // Encoded in place, after what is buffered.
+    char *const start = Reserve(s.size() * 3 + 2);
+    char *out = start;
     if (AppendUtf8(out, s)) {
       if (lineEnd) {
         *out++ = '\r';
         *out++ = '\n';
       }
-      FBytes.resize(out - FBytes.constData());
-      done = true;
+      FUsed = out - FBuffer.constData();
+      Flush();
+      return;
     }
   }
-  if (!done) {
-    QString text = s.toString();
-    if (lineEnd)
-      text += QStringLiteral("\r\n");
-    encoded = Encode(text, charset);
-    bytes = &encoded;
-  }
+  QString text = s.toString();
+  if (lineEnd)
+    text += QStringLiteral("\r\n");
+  const QByteArray encoded = Encode(text, charset);
+  Flush();
+  WriteToStream(encoded.constData(), encoded.size());
+}
+
+void TExportWriter::MakeRoom(qsizetype n) {
+  Flush();
+  if (n > FBuffer.size())
+    FBuffer.resize(qMax(n, BufferSize + BufferSize / 4));
+}
+
+void TExportWriter::Flush() {
+  const qsizetype used = FUsed;
+  FUsed = 0;
+  WriteToStream(FBuffer.constData(), used);
+}
+
+void TExportWriter::WriteToStream(const char *data, qsizetype size) {
   // A short write (a full disk) must not pass as a finished export.
-  if (!bytes->isEmpty() && FStream->write(*bytes) != bytes->size())
+  if (size > 0 && FStream->write(data, size) != size)
     RaiseOutputFailure(*FStream, QStringLiteral("Cannot write the export output: %1"));
 }
 
@@ -129,9 +142,9 @@ void TExportWriter::WriteUtf8(QByteArrayView utf8) {
     Write(QString::fromUtf8(utf8));
     return;
   }
-  // A short write (a full disk) must not pass as a finished export.
-  if (FStream->write(utf8.data(), utf8.size()) != utf8.size())
-    RaiseOutputFailure(*FStream, QStringLiteral("Cannot write the export output: %1"));
+  char *const at = Reserve(utf8.size());
+  std::memcpy(at, utf8.data(), size_t(utf8.size()));
+  Commit(at + utf8.size());
 }
 
 void TExportWriter::WriteLn(const QString &s) {

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QThread>
 #include <cerrno>
 
 namespace {
@@ -101,7 +100,13 @@ void TExporter::ExportToStream(QIODevice *stream) {
   FWriter = WriterClass(stream);
   try {
     RunExport();
+    FWriter->Flush();
   } catch (...) {
+    // What was written so far still reaches the stream; the run's own error is the one raised.
+    try {
+      FWriter->Flush();
+    } catch (...) {
+    }
     FWriter.reset();
     throw;
   }
@@ -169,13 +174,23 @@ QString TExporter::BuildCaptionLine() {
 }
 
 void TExporter::FetchRecord() {
-  for (int i = 0; i < FColumns.Count(); ++i) {
-    QString text;
+  const int count = FColumns.Count();
+  FRecordTexts.resize(size_t(count));
+  FColumns.ReadTexts(FRecordTexts.data());  // the whole record in one read of the grid
+  for (int i = 0; i < count; ++i) {
+    QString &text = FRecordTexts[size_t(i)];
+    const TExportColumn &column = FColumns[i];
+    if (!column.AllowFormat()) {
+      if (OnGetExportText)
+        OnGetExportText(this, i, text);
+      FExportRow.SetColumnText(i, column.Name, std::move(text));
+      continue;
+    }
     QVariant data;
-    FColumns.ReadValue(i, text, data);
+    FColumns.FormatValue(i, text, data);
     if (OnGetExportText)
       OnGetExportText(this, i, text);
-    FExportRow.SetColumnValue(i, FColumns[i].Name, std::move(text), std::move(data));
+    FExportRow.SetColumnValue(i, column.Name, std::move(text), std::move(data));
   }
 }
 
@@ -323,6 +338,10 @@ void TExporter::RunRecordSteps() {
     return;
 
   FRecordCounter = 0;
+  FDirectRecordCount = 0;
+  const bool mayGoDirect = RecordsMayGoDirect();
+  int lastDirectRow = -1;  // the grid row of the last record, when it went the direct way
+  FPacer.Start();
   for (;;) {
     if (SourceAtEnd())
       break;
@@ -330,21 +349,71 @@ void TExporter::RunRecordSteps() {
       break;
     if (FAborted && !ConfirmStop())
       break;
-    bool accept = true;
-    FetchRecord();
-    if (OnBeforeExportRow)
-      OnBeforeExportRow(this, FExportRow, accept);
-    if (accept) {
-      WriteRecord();
-      if (OnExportedRecord)
-        OnExportedRecord(this, FRecordCounter);
+    if (mayGoDirect && WriteCurrentRecordDirect()) {
+      ++FDirectRecordCount;
+      lastDirectRow = FStringGrid->Row();
+    } else {
+      lastDirectRow = -1;
+      bool accept = true;
+      FetchRecord();
+      if (OnBeforeExportRow)
+        OnBeforeExportRow(this, FExportRow, accept);
+      if (accept) {
+        WriteRecord();
+        if (OnExportedRecord)
+          OnExportedRecord(this, FRecordCounter);
+      }
     }
     if (FCurrentRecordOnly)
       break;
     NextRecord();
-    QThread::yieldCurrentThread();
+    FPacer.BetweenRecords();
+  }
+  // The export row holds the last record after a run, whichever way it was written.
+  if (lastDirectRow >= 0) {
+    const int row = FStringGrid->Row();
+    FStringGrid->SetRow(lastDirectRow);
+    FetchRecord();
+    FStringGrid->SetRow(row);
   }
   AfterDataRows();
+}
+
+bool TExporter::RecordsMayGoDirect() {
+  if (!CanWriteRecordsDirect() || FExportSource != esStringGrid || !FStringGrid || FCharsetType != ectUTF8 ||
+      OnGetExportText || OnBeforeExportRow || OnExportedRecord)
+    return false;
+  FColumnNumbers.clear();
+  int width = 0;
+  bool inOrder = true;  // column i reads grid column i
+  for (int i = 0; i < FColumns.Count(); ++i) {
+    const TExportColumn &column = FColumns[i];
+    if (column.AllowFormat() || FColumns.GetColumnIsNull(i) || column.Number < 0 ||
+        column.Number >= FStringGrid->ColCount())
+      return false;
+    FColumnNumbers.push_back(column.Number);
+    width = qMax(width, column.Number + 1);
+    inOrder = inOrder && column.Number == i;
+  }
+  FDirectCells.resize(FColumnNumbers.size());
+  if (inOrder)
+    FColumnNumbers.clear();  // the grid's cells are the columns' cells
+  else
+    FGridCells.resize(size_t(width));
+  return true;
+}
+
+bool TExporter::WriteCurrentRecordDirect() {
+  if (FColumnNumbers.empty()) {
+    if (!FStringGrid->RowUtf8(FStringGrid->Row(), int(FDirectCells.size()), FDirectCells.data()))
+      return false;
+  } else {
+    if (!FStringGrid->RowUtf8(FStringGrid->Row(), int(FGridCells.size()), FGridCells.data()))
+      return false;
+    for (size_t i = 0; i < FColumnNumbers.size(); ++i)
+      FDirectCells[i] = FGridCells[size_t(FColumnNumbers[i])];
+  }
+  return WriteRecordDirect(FDirectCells.data());
 }
 
 // ================================================================================= TExporterText

@@ -4,16 +4,18 @@
 
 #include "ExportColumns.h"
 #include "ExportFormats.h"
+#include "ExportPump.h"
 #include "ExportTypes.h"
 #include "ExportWriter.h"
 #include "SafeFile.h"
+#include "StringGrid.h"
 
 #include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class IStringGrid;
 class QIODevice;
 class TIniFile;
 
@@ -94,6 +96,12 @@ public:
   void SetCharsetType(TExportCharsetType value) { AssignCharsetType(value); }
 
   int RecordCounter() const { return FRecordCounter; }
+  // Records of the last run written straight from the grid's text (WriteRecordDirect).
+  int DirectRecordCount() const { return FDirectRecordCount; }
+  // What the record loop calls between records, by time (TExportPacer): none by default, so a run
+  // never stops for anything but its records.
+  void SetMessagePump(std::shared_ptr<IExportPump> pump) { FPacer.SetPump(std::move(pump)); }
+  TExportPacer &Pacer() { return FPacer; }
   TExportColumns &Columns() { return FColumns; }
   TExportRow &ExportRow() { return FExportRow; }
   TExportWriter *Writer() const { return FWriter.get(); }
@@ -137,6 +145,19 @@ protected:
   virtual void SaveSettings(TIniFile &ini);
   virtual void LoadSettings(TIniFile &ini);
 
+  // Writing a record straight from the grid's UTF-8 text, without the export row: a writer whose
+  // records can be written so says CanWriteRecordsDirect, and WriteRecordDirect writes the record
+  // from cells (the bytes of column i in cells[i]) as WriteRecord would write it after
+  // FetchRecord. It writes nothing and returns false for a record it cannot write so (bytes that
+  // are no UTF-8, say), which then takes the general way. The loop goes this way only where
+  // nothing can observe the values: no event that sees a value or the row, columns that keep
+  // their text as it is, UTF-8 output, a grid that hands out its text (IStringGrid::RowUtf8).
+  virtual bool CanWriteRecordsDirect() { return false; }
+  virtual bool WriteRecordDirect(const TUtf8Cell *cells) {
+    Q_UNUSED(cells);
+    return false;
+  }
+
   // --- the data source ---
   bool CheckSource() const;
   bool SourceIsActive() const;
@@ -155,6 +176,10 @@ private:
   void RunExport();
   void RunLockedSteps();
   void RunRecordSteps();
+  // Whether the run may write its records with WriteRecordDirect (see there).
+  bool RecordsMayGoDirect();
+  // WriteRecordDirect of the grid's current row; false when the grid or the writer cannot.
+  bool WriteCurrentRecordDirect();
 
   int FRecordCounter = 0;
   TExportColumns FColumns;
@@ -184,6 +209,12 @@ private:
   bool FAborted = false;
   std::unique_ptr<TExportWriter> FWriter;
   TExportCharsetType FCharsetType = ectUTF8;
+  TExportPacer FPacer;
+  int FDirectRecordCount = 0;
+  std::vector<QString> FRecordTexts;     // the texts of the record being fetched
+  std::vector<TUtf8Cell> FGridCells;     // a row of the grid as UTF-8, and
+  std::vector<TUtf8Cell> FDirectCells;   // its cells in column order
+  std::vector<int> FColumnNumbers;       // the grid column of each column
 };
 
 // An exporter that writes one file, FileName, and may open it afterwards.

@@ -630,6 +630,14 @@ protected:
   qint64 writeData(const char *data, qint64 len) override {
     if (FFailed)
       return -1;
+    if (FBuffer.isEmpty() && len >= BufferSize) {
+      // A large piece (a writer's own buffer) goes to the file as it is, without a copy.
+      if (!WriteAll(Sink(), data, len)) {
+        Fail(errno);
+        return -1;
+      }
+      return len;
+    }
     FBuffer.append(data, qsizetype(len));
     if (FBuffer.size() >= BufferSize && !WriteBuffer())
       return -1;

@@ -1,5 +1,11 @@
 #include "StringGrid.h"
 
+void IStringGrid::RowCells(int row, const int *cols, int count, QString *cells) const {
+  const int colCount = ColCount();
+  for (int i = 0; i < count; ++i)
+    cells[i] = cols[i] >= 0 && cols[i] < colCount ? Cells(cols[i], row) : QString();
+}
+
 namespace {
 
 // Advance widths in pixels of the printable ASCII characters (32 to 126) of Tahoma at a height of

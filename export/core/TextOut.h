@@ -6,6 +6,8 @@
 // Usage: p = Room(out, n) makes room for n code units at their longest, the loop writes through p
 // with the Put functions, and Done(out, p) cuts out at what was written.
 
+#include "CodePages.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -105,6 +107,18 @@ inline char *PutText(char *p, QStringView s) {
     }
   }
   return p;
+}
+
+// The code point of the UTF-8 sequence at s (n bytes at most) and its length; a length of 0 for
+// bytes that are no well-formed UTF-8 (QString::fromUtf8 would not keep them as they are).
+inline char32_t NextUtf8(const unsigned char *s, qint64 n, int &length) {
+  length = Utf8CharLength(s, n);
+  if (length <= 1)
+    return length == 1 ? s[0] : 0;
+  char32_t code = s[0] & (0x3F >> (length - 1));
+  for (int i = 1; i < length; ++i)
+    code = (code << 6) | (s[i] & 0x3F);
+  return code;
 }
 
 inline void Append(QByteArray &out, QStringView s) {

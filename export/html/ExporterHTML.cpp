@@ -227,6 +227,51 @@ const char *AlignWord(TExportColAlign alignment) {
   return "";
 }
 
+// PutHTMLText of QString::fromUtf8 of the n bytes at s, written from the bytes themselves; null,
+// having written nothing that counts, at bytes that are no UTF-8. Room for TextOut::MaxPerUnit per
+// byte is needed at p.
+char *PutHTMLUtf8(char *p, const char *s, qsizetype n, bool interpretTags) {
+  using namespace TextOut;
+  const auto *u = reinterpret_cast<const unsigned char *>(s);
+  constexpr char16_t Replacement = char16_t(QChar::ReplacementCharacter);
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char c = u[i];
+    if (c >= 0x20 && c < 0x7F) {
+      ++i;
+      if (interpretTags) {
+        switch (c) {
+        case '&': p = Put(p, "&amp;"); continue;
+        case '>': p = Put(p, "&gt;"); continue;
+        case '<': p = Put(p, "&lt;"); continue;
+        case '"': p = Put(p, "&quot;"); continue;
+        default: break;
+        }
+      }
+      p = c == ' ' ? Put(p, "&#160;") : (*p = char(c), p + 1);
+      continue;
+    }
+    if (c < 0x80) {
+      ++i;
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+        p = PutUnit(p, Replacement);
+      } else if (interpretTags && c == '\r' && i < n && u[i] == '\n') {
+        p = Put(p, "<br>");
+        ++i;
+      } else {
+        *p++ = char(c);
+      }
+      continue;
+    }
+    int length = 0;
+    const char32_t code = NextUtf8(u + i, n - i, length);
+    if (length == 0)
+      return nullptr;
+    p = code <= 0x9F || IsNoncharacter(code) ? PutUnit(p, Replacement) : PutAscii(p, s + i, length);
+    i += length;
+  }
+  return p;
+}
+
 template <typename Out>
 void AppendHTMLText(Out &out, QStringView S, bool interpretTags) {
   TextOut::Done(out, PutHTMLText(TextOut::Room(out, S.size()), S, interpretTags));
@@ -472,10 +517,14 @@ void TExporterHTML::WritePageEnd() {
   w.EndHTML();
 }
 
-void TExporterHTML::WriteRecord() {
+void TExporterHTML::StartPageForRecord() {
   const int counter = RecordCounter();
   if (!FTableOpen || (MultiPage() && counter % FMaxRecords == 0 && counter != FPageFirstRecord))
     StartPage();
+}
+
+void TExporterHTML::WriteRecord() {
+  StartPageForRecord();
   THTMLWriter &w = HTMLWriter();
   const bool odd = OddRow();
   TExportRow &row = ExportRow();
@@ -543,6 +592,42 @@ char *TExporterHTML::PutPlainCell(char *p, const TExportCol &col, bool odd) {
   *p++ = '>';
   p = text->isEmpty() ? Put(p, "&nbsp") : PutHTMLText(p, *text, FInterpretTags);
   return Put(p, "</td>\r\n");
+}
+
+bool TExporterHTML::CanWriteRecordsDirect() {
+  if (OnGetCellParams)
+    return false;
+  // A check box is not the cell's text.
+  for (int i = 0; i < Columns().Count(); ++i)
+    if (Columns()[i].ColType == ectBoolean && FBoolAsCheckBox)
+      return false;
+  return true;
+}
+
+// WriteRecord's lines for a plain cell (PutPlainCell), from the cells' bytes.
+bool TExporterHTML::WriteRecordDirect(const TUtf8Cell *cells) {
+  using namespace TextOut;
+  StartPageForRecord();
+  const int count = Columns().Count();
+  qsizetype room = 24;
+  for (int i = 0; i < count; ++i)
+    room += 48 + cells[i].Size * MaxPerUnit;
+  const bool odd = OddRow();
+  THTMLWriter &w = HTMLWriter();
+  char *p = Put(w.Reserve(room), "  <tr>\r\n");
+  for (int i = 0; i < count; ++i) {
+    const char *align = AlignWord(Columns()[i].ColAlign);
+    p = odd ? Put(p, R"(    <td class="TrOdd")") : Put(p, R"(    <td class="TrRows")");
+    p = Put(p, " align=");
+    p = PutAscii(p, align, int(std::strlen(align)));
+    *p++ = '>';
+    p = cells[i].Size == 0 ? Put(p, "&nbsp") : PutHTMLUtf8(p, cells[i].Data, cells[i].Size, FInterpretTags);
+    if (!p)
+      return false;  // nothing committed: the record goes the general way
+    p = Put(p, "</td>\r\n");
+  }
+  w.Commit(Put(p, "  </tr>\r\n"));
+  return true;
 }
 
 void TExporterHTML::AfterDataRows() {

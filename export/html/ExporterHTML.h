@@ -95,6 +95,8 @@ protected:
   void WriteRecord() override;
   QString CellValueText(const QString &text, int column) override;
   QSet<QChar> SpecialCharacters() const override;
+  bool CanWriteRecordsDirect() override;
+  bool WriteRecordDirect(const TUtf8Cell *cells) override;
   QString FileToOpen() override;
   QString FileToPrint() override { return FileToOpen(); }
 
@@ -117,6 +119,8 @@ private:
   QString CSSLinkFrom(const QString &page) const;
   void WriteCSSFile(const QString &fileName);
   void StartPage();
+  // StartPage when the record is the first of a page.
+  void StartPageForRecord();
   void WriteCaptionRow();
   // Data cells without an OnGetCellParams handler, written straight into the record's line.
   bool PlainCell(const TExportCol &col);

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -54,8 +58,6 @@ void RaiseWriteError(const QString &reason) {
                                       : QStringLiteral("Error writing output file. %1").arg(reason));
 }
 
-void PutLE16(char *at, quint16 value) { qToLittleEndian(value, at); }
-void PutLE32(char *at, quint32 value) { qToLittleEndian(value, at); }
 
 void AppendLE16(QByteArray &bytes, quint16 value) {
   char b[2];
@@ -85,8 +87,20 @@ void TxlsStream::Grow(qint64 needed) {
   FCapacity = capacity;
 }
 
-void TxlsStream::Reserve(qint64 capacity) { Grow(capacity); }
-
+void TxlsStream::Reserve(qint64 capacity) {
+  const qint64 before = FCapacity;
+  Grow(capacity);
+#if defined(__linux__)
+  // The pages are made at once, in one call, rather than one fault at a time as the records reach
+  // them (MADV_POPULATE_WRITE; a system without it refuses the advice, and the faults stay).
+  constexpr int PopulateWrite = 23;
+  const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+  const quintptr from = (quintptr(FData) + quintptr(before) + page - 1) & ~(page - 1);
+  const quintptr to = (quintptr(FData) + quintptr(FCapacity)) & ~(page - 1);
+  if (FCapacity > before && to > from)
+    ::madvise(reinterpret_cast<void *>(from), to - from, PopulateWrite);
+#endif
+}
 void TxlsStream::Write(const void *data, qint64 size) {
   if (size <= 0)
     return;
@@ -298,8 +312,6 @@ char *TBIFFWriter::Clear(int size) {
   return FBuffer.get();
 }
 
-void TBIFFWriter::PutWord(int offset, quint16 value) { PutLE16(FBuffer.get() + offset, value); }
-void TBIFFWriter::PutDWord(int offset, quint32 value) { PutLE32(FBuffer.get() + offset, value); }
 
 void TBIFFWriter::PutDouble(int offset, double value) {
   quint64 bits;
@@ -312,11 +324,11 @@ void TBIFFWriter::PutBytes(int offset, const QByteArray &bytes) {
 }
 
 void TBIFFWriter::WriteRecord(quint16 id, int size) {
-  char header[4];
-  PutLE16(header, id);
-  PutLE16(header + 2, quint16(size));
-  FStream.Write(header, 4);
-  FStream.Write(FBuffer.get(), size);
+  char *const at = FStream.Extend(4 + qMax(size, 0));
+  PutLE16(at, id);
+  PutLE16(at + 2, quint16(size));
+  if (size > 0)
+    std::memcpy(at + 4, FBuffer.get(), size_t(size));
 }
 
 void TBIFFWriter::WriteWordRecord(quint16 id, quint16 value) {
@@ -413,9 +425,14 @@ void TBIFFWriter::WriteDimensions(quint32 firstRow, quint32 lastRowPlus1, quint1
 }
 
 void TBIFFWriter::WriteLabelSST(quint16 row, quint16 col, quint16 xf, quint32 sstIndex) {
-  PutCellHead(row, col, xf);
-  PutDWord(6, sstIndex);
-  WriteRecord(biff::LABELSST, 10);
+  // The most frequent record, put together in the stream itself.
+  char *const at = FStream.Extend(4 + 10);
+  PutLE16(at, biff::LABELSST);
+  PutLE16(at + 2, 10);
+  PutLE16(at + 4, row);
+  PutLE16(at + 6, col);
+  PutLE16(at + 8, xf);
+  PutLE32(at + 10, sstIndex);
 }
 
 void TBIFFWriter::WriteNumber(quint16 row, quint16 col, quint16 xf, double value) {

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -100,6 +101,16 @@ public:
 
   // Writes at the position, overwriting and extending as needed; the position moves past the bytes.
   void Write(const void *data, qint64 size);
+  // Write of size bytes the caller puts at the place returned.
+  char *Extend(qint64 size) {
+    if (FPosition + size > FCapacity)
+      Grow(FPosition + size);
+    char *const at = FData + FPosition;
+    FPosition += size;
+    if (FPosition > FSize)
+      FSize = FPosition;
+    return at;
+  }
   void WriteByte(quint8 value) { Write(&value, 1); }
   void WriteWord(quint16 value);
   void WriteDWord(quint32 value);
@@ -114,6 +125,7 @@ public:
   // Puts size bytes in at position and moves everything from there back by size; the stream is
   // then positioned at its end.
   void Insert(qint64 position, const char *data, qint64 size);
+  // Room for capacity bytes, made ready at once: the stream does not move while it stays within.
   void Reserve(qint64 capacity);
 
 private:
@@ -261,8 +273,8 @@ private:
   // Zero-fills the first size bytes of RecordBuffer.
   char *Clear(int size);
   void PutByte(int offset, quint8 value) { FBuffer[offset] = char(value); }
-  void PutWord(int offset, quint16 value);
-  void PutDWord(int offset, quint32 value);
+  void PutWord(int offset, quint16 value) { qToLittleEndian(value, FBuffer.get() + offset); }
+  void PutDWord(int offset, quint32 value) { qToLittleEndian(value, FBuffer.get() + offset); }
   // The first six bytes of every cell record: row, column and XF index.
   void PutCellHead(quint16 row, quint16 col, quint16 xf) {
     PutWord(0, row);
@@ -280,7 +292,7 @@ private:
 };
 
 // Little-endian helpers for the byte layouts of records.
-void PutLE16(char *at, quint16 value);
-void PutLE32(char *at, quint32 value);
+inline void PutLE16(char *at, quint16 value) { qToLittleEndian(value, at); }
+inline void PutLE32(char *at, quint32 value) { qToLittleEndian(value, at); }
 void AppendLE16(QByteArray &bytes, quint16 value);
 void AppendLE32(QByteArray &bytes, quint32 value);

@@ -6,7 +6,6 @@
 #include "export/core/ExportLocale.h"
 #include "export/core/SafeFile.h"
 
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -195,6 +194,7 @@ bool TExporterXLS::ExportSheet(TxlsSheet &sheet, int index) {
 
 void TExporterXLS::ExportRecords(TxlsSheet &sheet, int index) {
   sheet.ResetRecordCounter();
+  Pacer().Start();
   for (;;) {
     if (sheet.SheetAtEnd())
       break;
@@ -220,6 +220,6 @@ void TExporterXLS::ExportRecords(TxlsSheet &sheet, int index) {
       OnExportedRecord(this, FTotalCounter);
     if (OnAdvancedExportedRecord)
       OnAdvancedExportedRecord(this, index, sheet.RecordCounter());
-    QThread::yieldCurrentThread();
+    Pacer().BetweenRecords();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -142,6 +143,30 @@ QStringView TsstStrings::Entry(quint32 index) const {
 }
 
 quint32 TsstStrings::AddString(const QString &text) {
+  const qsizetype size = text.size();
+  if (size == 0 || size > 4)
+    return AddLongString(text);
+  quint64 units = 0;
+  for (qsizetype i = 0; i < size; ++i)
+    units |= quint64(text.at(i).unicode()) << (16 * i);
+  const quint64 mixed = (units ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
+  TShortText *const pair = &FShortTexts[2 * size_t(mixed >> (64 - 9))];
+  if (pair[0].Size == size && pair[0].Units == units) {
+    ++FTotalCount;
+    return pair[0].Index;
+  }
+  if (pair[1].Size == size && pair[1].Units == units) {
+    ++FTotalCount;
+    std::swap(pair[0], pair[1]);
+    return pair[0].Index;
+  }
+  const quint32 index = AddLongString(text);
+  pair[1] = pair[0];
+  pair[0] = {units, size, index};
+  return index;
+}
+
+quint32 TsstStrings::AddLongString(const QString &text) {
   ++FTotalCount;
   if (2 * (FHashes.size() + 1) > FTable.size())
     GrowTable();
@@ -149,8 +174,13 @@ quint32 TsstStrings::AddString(const QString &text) {
   const size_t mask = FTable.size() - 1;
   size_t slot = hash & mask;
   while (const quint32 held = FTable[slot]) {
-    if (FHashes[held - 1] == hash && Entry(held - 1) == QStringView(text))
-      return held - 1;
+    if (FHashes[held - 1] == hash) {
+      // Equal texts are equal code unit for code unit: compared in place, without a call into Qt.
+      const QStringView entry = Entry(held - 1);
+      if (entry.size() == text.size() &&
+          std::memcmp(entry.utf16(), text.utf16(), size_t(text.size()) * sizeof(char16_t)) == 0)
+        return held - 1;
+    }
     slot = (slot + 1) & mask;
   }
   const quint32 index = quint32(FHashes.size());

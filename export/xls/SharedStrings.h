@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <vector>
 
 class TxlsStream;
@@ -34,4 +35,14 @@ private:
   std::vector<quint32> FTable;      // entry number + 1 per slot, 0 for a free slot
   quint32 FTotalCount = 0;
   quint32 FUniqueCount = 0;
+  // Texts of up to four code units (the numbers of a ticket table, added again and again) by the
+  // code units themselves, with their entries: found again without hashing the text or comparing
+  // it with the pool. Two places for each key, the one found last first.
+  struct TShortText {
+    quint64 Units = 0;
+    qsizetype Size = -1;
+    quint32 Index = 0;
+  };
+  std::array<TShortText, 2 * 512> FShortTexts;
+  quint32 AddLongString(const QString &text);
 };

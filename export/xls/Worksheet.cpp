@@ -15,7 +15,6 @@ const QString General = QStringLiteral("General");
 const QChar Tab = QLatin1Char('\t');
 
 // The last row of a worksheet.
-constexpr int MaxRowIndex = 65535;
 // The columns of a sheet: A to IV.
 constexpr int MaxColumns = 256;
 // Header and footer lines fill at most this many columns.
@@ -172,8 +171,8 @@ bool TxlsSheet::SheetAtEnd() const {
   return true;
 }
 
-TxlsWorkbook &TxlsSheet::Workbook() const { return FOwner->Workbook(); }
-TBIFFWriter &TxlsSheet::Writer() const { return FOwner->Workbook().Writer(); }
+TxlsWorkbook &TxlsSheet::Workbook() const { return *FWorkbook; }
+TBIFFWriter &TxlsSheet::Writer() const { return FWorkbook->Writer(); }
 
 int TxlsSheet::RegisterFormat(const QString &S, const TxlsFormat *F) {
   return Workbook().RegisterFormat(S, F, Options().DataFormat.Font);
@@ -191,20 +190,20 @@ QString TxlsSheet::ColumnFormatCode(int i) {
   return SpreadsheetFormatCode(Columns()[i].Format, Formats().DateSeparator(), Formats().TimeSeparator());
 }
 
-void TxlsSheet::CheckCell(int row, int col) {
-  // A row number beyond the last would wrap around to the top rows of the sheet.
-  if (row > MaxRowIndex)
-    throw EExportError(XLSMessage(STooManyRows));
-  Workbook().BoundSheets().CheckCell(FSheetIndex, row, col);
-}
+void TxlsSheet::RaiseTooManyRows() { throw EExportError(XLSMessage(STooManyRows)); }
 
 void TxlsSheet::WriteLabel(int row, int col, int xf, const QString &text) {
   CheckCell(row, col);
+  PutLabel(row, col, xf, text);
+}
+
+void TxlsSheet::PutLabel(int row, int col, int xf, const QString &text) {
   // A longer text would wrap its 16-bit count and spoil every record after it. The workbook is still
   // in memory, so refusing here leaves any existing file as it was.
   if (text.size() > MaxCellTextLength)
     throw EExportError(XLSMessage(STextTooLong, {QString::number(row), QString::number(col), QString::number(text.size())}));
-  Writer().WriteLabelSST(quint16(row), quint16(col), quint16(xf), Workbook().SSTStrings().AddString(text));
+  TxlsWorkbook &workbook = *FWorkbook;
+  workbook.Writer().WriteLabelSST(quint16(row), quint16(col), quint16(xf), workbook.SSTStrings().AddString(text));
 }
 
 void TxlsSheet::MeasureText(int i, const QString &text, int xf) {
@@ -221,6 +220,7 @@ void TxlsSheet::MeasureText(int i, const QString &text, int xf) {
 
 void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   FOwner = &owner;
+  FWorkbook = &owner.Workbook();
   FSheetIndex = sheetIndex;
   FZeroWidth = qMax(1, owner.TextMeasure()(QStringLiteral("0"), TxlsFont()));
   FCurrentRow = 0;
@@ -269,6 +269,9 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   FColWidthList.clear();
   for (int i = 0; i < Columns().Count(); ++i)
     FColWidthList.push_back(Columns()[i].Width);
+  // Room for a cell record of every cell up front: the stream need not move as it grows.
+  TxlsStream &stream = workbook.Stream();
+  stream.Reserve(stream.Size() + 4096 + qint64(qMax(RecordLimit(), 0) + 1) * (Columns().Count() + 1) * 14);
   FTotalCols = Columns().Count() + StartDataCol();
   FSubAggColumn = SubAggControlColumn().isEmpty() ? -1 : Columns().IndexOfName(SubAggControlColumn());
   FPreviousColumnValue.clear();
@@ -276,6 +279,7 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   FBooleanTrue = Formats().BooleanTrue();
   FSubAggStartRow = 0;
   FSubAggregates.clear();
+  FUsedFirstRow = FUsedLastRow = FUsedFirstCol = FUsedLastCol = -1;
 }
 
 // -------------------------------------------------------------------------------- WriteSheetStart
@@ -387,9 +391,18 @@ void TxlsSheet::WriteCaptionRow() {
 void TxlsSheet::FetchRow() {
   // The values of the record, entry i being column i's.
   TExportRow &row = ExportRow();
-  for (int i = 0; i < Columns().Count(); ++i) {
+  const int count = Columns().Count();
+  FRowTexts.resize(size_t(count));
+  Columns().ReadTexts(FRowTexts.data());  // the whole record in one read of the grid
+  for (int i = 0; i < count; ++i) {
     TExportCol &entry = row[i];
-    Columns().ReadValue(i, entry.Value, entry.Data);
+    entry.Value = std::move(FRowTexts[size_t(i)]);
+    if (Columns()[i].AllowFormat()) {
+      entry.Data = QVariant();
+      Columns().FormatValue(i, entry.Value, entry.Data);
+    } else if (entry.Data.isValid()) {
+      entry.Data = QVariant();
+    }
     if (OnGetExportText)
       OnGetExportText(this, i, entry.Value);
   }
@@ -433,16 +446,19 @@ void TxlsSheet::WriteDataCell(int i, int row, int col, int xf, const QString &te
     w.WriteBlank(quint16(row), quint16(col), quint16(xf));
     return;
   }
-  if (text == FNULLString) {
-    WriteLabel(row, col, xf, text);
+  if (!FNULLString.isEmpty() && text == FNULLString) {
+    PutLabel(row, col, xf, text);
     return;
   }
   const TExportColumn &column = Columns()[i];
+  if (column.ColType == ectString || column.ColType == ectUnknown) {
+    PutLabel(row, col, xf, text);
+    return;
+  }
   const QVariant &data = ExportRow()[i].Data;
   switch (column.ColType) {
   case ectString:
   case ectUnknown:
-    WriteLabel(row, col, xf, text);
     break;
   case ectBoolean:
     w.WriteBoolErr(quint16(row), quint16(col), quint16(xf), text.compare(FBooleanTrue, Qt::CaseInsensitive) == 0);
@@ -461,7 +477,7 @@ void TxlsSheet::WriteDataCell(int i, int row, int col, int xf, const QString &te
   case ectDateTime: {
     const QDateTime value = data.toDateTime();
     if (!data.isValid() || !value.isValid()) {
-      WriteLabel(row, col, xf, text);  // the text did not convert: it is kept as it is
+      PutLabel(row, col, xf, text);  // the text did not convert: it is kept as it is
       break;
     }
     const double v = DateTimeNumber(value);
@@ -469,7 +485,7 @@ void TxlsSheet::WriteDataCell(int i, int row, int col, int xf, const QString &te
       // The 1900 date system counts 29 February 1900, which never was: days before it are one less.
       w.WriteNumber(quint16(row), quint16(col), quint16(xf), v > 60 ? v : v - 1);
     else
-      WriteLabel(row, col, xf, FormatWithSeparators(Formats(), column.Format, value));
+      PutLabel(row, col, xf, FormatWithSeparators(Formats(), column.Format, value));
     break;
   }
   }
@@ -479,6 +495,8 @@ void TxlsSheet::WriteDataRow() {
   FOwner->SetExportStage(esData);
   WriteBeforeDataCells();
   const bool textEvents = FOwner->OnGetExportText || FOwner->OnAdvancedGetExportText;
+  // Without strips and without a handler every cell has its column's XF (ColumnDataXF).
+  const bool plainXF = StripStyles().empty() && !FOwner->OnGetDataParams;
   for (int i = 0; i < Columns().Count(); ++i) {
     const QString &value = ExportRow()[i].Value;
     QString changed;
@@ -490,9 +508,10 @@ void TxlsSheet::WriteDataRow() {
         FOwner->OnAdvancedGetExportText(this, FSheetIndex, i, changed);
     }
     const QString &text = textEvents ? changed : value;
-    const int xf = ColumnDataXF(i);
+    const int xf = plainXF ? FColumnXF[size_t(i)] : ColumnDataXF(i);
     WriteDataCell(i, FCurrentRow, StartDataCol() + i, xf, text);
-    MeasureText(i, text, xf);
+    if (AutoCalcColWidth())
+      MeasureText(i, text, xf);
   }
   ++FCurrentRow;
 }
@@ -605,6 +624,10 @@ void TxlsSheet::WriteMergedCellsRecord() {
 
 void TxlsSheet::WriteSheetEnd() {
   WriteFreeCells();
+  if (FUsedFirstRow >= 0) {
+    Workbook().BoundSheets().CheckCell(FSheetIndex, FUsedFirstRow, FUsedFirstCol);
+    Workbook().BoundSheets().CheckCell(FSheetIndex, FUsedLastRow, FUsedLastCol);
+  }
   WriteMergedCellsRecord();
   Writer().WriteWindow2();
   Writer().WriteSelection();

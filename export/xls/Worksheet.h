@@ -121,8 +121,27 @@ private:
   QString ColumnFormatCode(int i);
   const TxlsFieldFormat *FieldFormatOf(const QString &columnName, bool withAggregate) const;
   int ColumnDataXF(int i);
-  void CheckCell(int row, int col);
+  // Refuses a row beyond the sheet's last and widens the used range, handed to the sheet's
+  // directory entry when the sheet ends, by the cell.
+  void CheckCell(int row, int col) {
+    // A row number beyond the last would wrap around to the top rows of the sheet.
+    if (row > MaxRowIndex)
+      RaiseTooManyRows();
+    if (FUsedFirstRow < 0) {
+      FUsedFirstRow = FUsedLastRow = row;
+      FUsedFirstCol = FUsedLastCol = col;
+      return;
+    }
+    FUsedFirstRow = qMin(FUsedFirstRow, row);
+    FUsedLastRow = qMax(FUsedLastRow, row);
+    FUsedFirstCol = qMin(FUsedFirstCol, col);
+    FUsedLastCol = qMax(FUsedLastCol, col);
+  }
+  [[noreturn]] static void RaiseTooManyRows();
+  static constexpr int MaxRowIndex = 65535;
   void WriteLabel(int row, int col, int xf, const QString &text);
+  // WriteLabel of a cell CheckCell has seen.
+  void PutLabel(int row, int col, int xf, const QString &text);
   void WriteTextRows(const QStringList &lines, int rows, const TxlsFormat &lineFormat, bool header);
   void WriteBeforeDataCells();
   void WriteDataCell(int i, int row, int col, int xf, const QString &text);
@@ -142,6 +161,7 @@ private:
 
   // --- state of one run, reset by PrepareSheet ---
   TExporterXLS *FOwner = nullptr;
+  TxlsWorkbook *FWorkbook = nullptr;  // the owner's, for the run
   int FSheetIndex = 0;
   int FCurrentRow = 0;
   int FRecordCounter = 0;
@@ -156,4 +176,6 @@ private:
   QString FPreviousColumnValue;
   int FSubAggStartRow = 0;
   std::vector<std::pair<int, int>> FSubAggregates;  // finished groups: first row, formula row
+  int FUsedFirstRow = -1, FUsedLastRow = -1, FUsedFirstCol = -1, FUsedLastCol = -1;
+  std::vector<QString> FRowTexts;   // the texts of the record being fetched
 };

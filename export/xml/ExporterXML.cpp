@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <array>
+#include <cstring>
 
 using ExporterXML::TXMLWriter;
 
@@ -20,7 +22,6 @@ const QString &FieldTag = DataPacketTags::Field;
 const QString &RowDataTag = DataPacketTags::RowData;
 const QString &RowTag = DataPacketTags::Row;
 const QString DatarootTag = QStringLiteral("dataroot");
-const QString NoName;
 }  // namespace
 
 QString XMLFieldType(TExportColType type) {
@@ -105,6 +106,52 @@ QString AttributeText(const QString &S, bool spacesAsNoBreak) {
   return result;
 }
 
+// PutAttributeText of QString::fromUtf8 of the n bytes at s (value text: spaces as no-break
+// spaces), written from the bytes themselves; null, having written nothing that counts, at bytes
+// that are no UTF-8. Room for TextOut::MaxPerUnit per byte is needed at p.
+char *PutAttributeUtf8(char *p, const char *s, qsizetype n) {
+  using namespace TextOut;
+  // The bytes that stand for themselves: printable ASCII but markup characters and the space.
+  static constexpr std::array<bool, 256> Plain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x21; c < 0x80; ++c)
+      plain[size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"';
+    return plain;
+  }();
+  const auto *u = reinterpret_cast<const unsigned char *>(s);
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char c = u[i];
+    if (Plain[c]) {
+      *p++ = char(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      ++i;
+      switch (c) {
+      case '&': p = Put(p, "&amp;"); break;
+      case '>': p = Put(p, "&gt;"); break;
+      case '<': p = Put(p, "&lt;"); break;
+      case '"': p = Put(p, "&quot;"); break;
+      case ' ': p = Put(p, "&#160;"); break;
+      case '\t': p = Put(p, "&#9;"); break;
+      case '\n': p = Put(p, "&#10;"); break;
+      case '\r': p = Put(p, "&#13;"); break;
+      default: p = c < 0x20 ? PutUnit(p, char16_t(QChar::ReplacementCharacter)) : (*p = char(c), p + 1);
+      }
+      continue;
+    }
+    int length = 0;
+    const char32_t code = NextUtf8(u + i, n - i, length);
+    if (length == 0)
+      return nullptr;
+    p = code == 0xFFFE || code == 0xFFFF ? PutUnit(p, char16_t(QChar::ReplacementCharacter))
+                                         : PutAscii(p, s + i, length);
+    i += length;
+  }
+  return p;
+}
+
 }  // namespace
 
 QString TExporterXML::NormalString(const QString &S) { return AttributeText(S, true); }
@@ -135,6 +182,16 @@ void TExporterXML::StartExport() {
   for (int i = 0; i < Columns().Count(); ++i)
     names << Columns()[i].Name;
   FCorrectNames = ExporterXML::CorrectNames(names, &FModifiedCaption);
+  FAttributeBytes.clear();
+  FAttributeSpans.clear();
+  for (const QString &name : FCorrectNames) {
+    const int from = int(FAttributeBytes.size());
+    FAttributeBytes += ' ';
+    TextOut::Append(FAttributeBytes, name);
+    FAttributeBytes += "=\"";
+    FAttributeSpans.emplace_back(from, int(FAttributeBytes.size()) - from);
+  }
+  FAttributeBytes.append(AttributePadding, ' ');
 
   WriteDeclaration();
   if (FExportXSDSchema)
@@ -205,32 +262,47 @@ QString TExporterXML::BuildDataLine() {
   return QString::fromUtf8(line);
 }
 
+// The attribute's start of a column (" =\"" for a column the run does not know), written at p;
+// 16 bytes of room beyond it are needed.
+char *TExporterXML::PutAttributeStart(char *p, int column) const {
+  if (column < 0 || size_t(column) >= FAttributeSpans.size())
+    return TextOut::Put(p, " =\"");
+  const auto [from, size] = FAttributeSpans[size_t(column)];
+  // Most names are short: a copy of a fixed size, spare bytes and all, is the quickest.
+  if (size <= AttributePadding)
+    std::memcpy(p, FAttributeBytes.constData() + from, AttributePadding);
+  else
+    std::memcpy(p, FAttributeBytes.constData() + from, size_t(size));
+  return p + size;
+}
+
 // Name="value" per entry, separated by spaces; each value is GetExportedValue's text, escaped
 // straight into the line.
 void TExporterXML::AppendDataLine(QByteArray &line) {
   TExportRow &row = ExportRow();
   TExportColumns &columns = Columns();
-  auto name = [this, &row](int i) -> const QString & {
-    const int column = row[i].ColumnIndex >= 0 ? row[i].ColumnIndex : i;
-    return column < FCorrectNames.size() ? FCorrectNames.at(column) : NoName;
-  };
+  auto column = [&row](int i) { return row[i].ColumnIndex >= 0 ? row[i].ColumnIndex : i; };
   const QString nullText = Formats().NULLString();
   auto value = [&nullText, &row, &columns](int i) -> const QString & {
     return columns.GetColumnIsNull(row[i].ColumnIndex) ? nullText : row[i].Value;
   };
   // Room for the whole line at its longest first, then the pieces through one pointer.
-  qsizetype room = 0;
-  for (int i = 0; i < row.Count(); ++i)
-    room += 4 + name(i).size() * 3 + value(i).size() * TextOut::MaxPerUnit;
-  char *p = TextOut::Reserve(line, room);
+  qsizetype room = AttributePadding;
   for (int i = 0; i < row.Count(); ++i) {
-    if (i > 0)
-      *p++ = ' ';
-    p = TextOut::PutText(p, name(i));
-    p = TextOut::Put(p, "=\"");
+    const int c = column(i);
+    room += (c < int(FAttributeSpans.size()) ? FAttributeSpans[size_t(c)].second : 4) + 1 +
+            value(i).size() * TextOut::MaxPerUnit;
+  }
+  char *const first = TextOut::Reserve(line, room);
+  char *p = first;
+  for (int i = 0; i < row.Count(); ++i) {
+    p = PutAttributeStart(p, column(i));
     p = PutAttributeText(p, value(i), true);
     *p++ = '"';
   }
+  // The first attribute goes without its space: StartEndTag puts one after the tag's name.
+  if (p > first)
+    std::memmove(first, first + 1, size_t(p - first - 1)), --p;
   TextOut::Done(line, p);
 }
 
@@ -259,6 +331,34 @@ void TExporterXML::WriteRecord() {
     FLine += "/>\r\n";
     XMLWriter().WriteUtf8(FLine);
   }
+}
+
+bool TExporterXML::WriteRecordDirect(const TUtf8Cell *cells) {
+  // WriteRecord's line: StartEndTagLn(RowTag, BuildDataLine()).
+  const int count = Columns().Count();
+  qsizetype room = 8 + AttributePadding + FAttributeBytes.size();
+  for (int i = 0; i < count; ++i)
+    room += cells[i].Size;
+  room *= TextOut::MaxPerUnit;
+  TExportWriter &writer = XMLWriter();
+  char *p = TextOut::Put(writer.Reserve(room), "<ROW");
+  if (count == 0)
+    *p++ = ' ';  // StartEndTag keeps its space without attributes
+  const char *const attributes = FAttributeBytes.constData();
+  for (int i = 0; i < count; ++i) {
+    // PutAttributeStart(p, i), for a column the run knows.
+    const auto [from, size] = FAttributeSpans[size_t(i)];
+    if (size <= AttributePadding)
+      std::memcpy(p, attributes + from, AttributePadding);
+    else
+      std::memcpy(p, attributes + from, size_t(size));
+    p = PutAttributeUtf8(p + size, cells[i].Data, cells[i].Size);
+    if (!p)
+      return false;  // nothing committed: the record goes the general way
+    *p++ = '"';
+  }
+  writer.Commit(TextOut::Put(p, "/>\r\n"));
+  return true;
 }
 
 void TExporterXML::AfterDataRows() {

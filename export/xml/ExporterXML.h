@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 enum TExportXMLType { xtDatapacket2 = 0, xtAccess };
 
@@ -58,6 +59,8 @@ protected:
   void AfterDataRows() override;
   QString ColumnCaption(int index) override;
   QSet<QChar> SpecialCharacters() const override;
+  bool CanWriteRecordsDirect() override { return FDocumentType == xtDatapacket2; }
+  bool WriteRecordDirect(const TUtf8Cell *cells) override;
 
 private:
   ExporterXML::TXMLWriter &XMLWriter() const;
@@ -74,6 +77,12 @@ private:
   bool FExportXSDSchema = false;
   QStringList FCorrectNames;
   QVector<bool> FModifiedCaption;
+  // Per column: a space, its attribute name, "=" and the opening quote, in UTF-8, one after the
+  // other in FAttributeBytes (followed by AttributePadding spare bytes) at FAttributeSpans.
+  static constexpr int AttributePadding = 16;
+  char *PutAttributeStart(char *p, int column) const;
+  QByteArray FAttributeBytes;
+  std::vector<std::pair<int, int>> FAttributeSpans;
   QByteArray FLine;  // the record being written, UTF-8; keeps its capacity from record to record
 };
 

@@ -1,0 +1,25 @@
+#include "ExportPump.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <chrono>
+
+void TEventLoopExportPump::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+qint64 TExportPacer::Now() const {
+  if (FClock)
+    return FClock();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void TExportPacer::Pace() {
+  const qint64 now = Now();
+  if (now - FLast < Interval)
+    return;
+  FPump->ProcessMessages();
+  // The time the pump took is not the export's: the next interval starts after it.
+  FLast = Now();
+}
