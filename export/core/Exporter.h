@@ -171,15 +171,17 @@ protected:
   // Asks OnStopExport whether an aborted run goes on; true when it does.
   bool ConfirmStop();
 
+  // Whether the run may write its records with WriteRecordDirect (see there); for a writer with a
+  // record loop of its own, at the start of the loop.
+  bool RecordsMayGoDirect();
+  // WriteRecordDirect of the grid's current row; false when the grid or the writer cannot.
+  bool WriteCurrentRecordDirect();
+
 private:
   friend class TExportColumns;  // walks the source for AutoCalcColWidth
   void RunExport();
   void RunLockedSteps();
   void RunRecordSteps();
-  // Whether the run may write its records with WriteRecordDirect (see there).
-  bool RecordsMayGoDirect();
-  // WriteRecordDirect of the grid's current row; false when the grid or the writer cannot.
-  bool WriteCurrentRecordDirect();
 
   int FRecordCounter = 0;
   TExportColumns FColumns;

@@ -47,8 +47,8 @@ class TCompoundFileWriter {
   static constexpr qint64 SliceSize = 64 * 1024;
 
 public:
-  TCompoundFileWriter(QIODevice &device, const QString &streamName, const char *data, qint64 size)
-      : FDevice(device), FName(streamName), FData(data), FLayout(TCompoundFileLayout::For(size)) {}
+  TCompoundFileWriter(QIODevice &device, const QString &streamName, std::vector<TStreamPiece> pieces)
+      : FDevice(device), FName(streamName), FPieces(std::move(pieces)), FLayout(TCompoundFileLayout::For(Size(FPieces))) {}
 
   // The file in the order of its sectors.
   void Write() {
@@ -116,7 +116,8 @@ private:
 
   // The stream itself, or the mini stream that holds it, padded to whole sectors.
   void WriteStreamSectors() {
-    Out(FData, FLayout.StreamSize);
+    for (const TStreamPiece &piece : FPieces)
+      Out(piece.Data, piece.Size);
     PadTo(FLayout.StreamSize, qint64(FLayout.StreamSectors) * SectorSize);
   }
 
@@ -196,9 +197,16 @@ private:
     }
   }
 
+  static qint64 Size(const std::vector<TStreamPiece> &pieces) {
+    qint64 size = 0;
+    for (const TStreamPiece &piece : pieces)
+      size += piece.Size;
+    return size;
+  }
+
   QIODevice &FDevice;
   QString FName;
-  const char *FData;
+  std::vector<TStreamPiece> FPieces;
   TCompoundFileLayout FLayout;
 };
 
@@ -229,5 +237,9 @@ TCompoundFileLayout TCompoundFileLayout::For(qint64 streamSize) {
 }
 
 void WriteCompoundFile(QIODevice &device, const QString &streamName, const char *data, qint64 size) {
-  TCompoundFileWriter(device, streamName, data, size).Write();
+  WriteCompoundFile(device, streamName, {{data, size}});
+}
+
+void WriteCompoundFile(QIODevice &device, const QString &streamName, const std::vector<TStreamPiece> &pieces) {
+  TCompoundFileWriter(device, streamName, pieces).Write();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 class QIODevice;
 
@@ -37,3 +38,10 @@ constexpr qint64 MiniStreamCutoff = 4096;
 // Writes the compound file holding the stream streamName (at most 31 characters) with size bytes
 // of data. Raises "Error writing output file" when the device does not take every byte.
 void WriteCompoundFile(QIODevice &device, const QString &streamName, const char *data, qint64 size);
+
+// The same for a stream given in pieces, one after the other.
+struct TStreamPiece {
+  const char *Data;
+  qint64 Size;
+};
+void WriteCompoundFile(QIODevice &device, const QString &streamName, const std::vector<TStreamPiece> &pieces);

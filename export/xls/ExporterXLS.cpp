@@ -71,8 +71,7 @@ void TExporterXLS::WriteWorkbook() {
       ~TCloseOutput() { Exporter->CloseOutput(); }
     } closeOutput{this};
     if (RunSheets()) {
-      const TxlsStream &stream = FWorkbook->Stream();
-      WriteCompoundFile(file.Device(), WorkbookStreamName, stream.Data(), stream.Size());
+      WriteCompoundFile(file.Device(), WorkbookStreamName, FWorkbook->StreamPieces());
       file.Commit();
       folders.Keep();
     }
@@ -194,6 +193,8 @@ bool TExporterXLS::ExportSheet(TxlsSheet &sheet, int index) {
 
 void TExporterXLS::ExportRecords(TxlsSheet &sheet, int index) {
   sheet.ResetRecordCounter();
+  const bool mayGoDirect = sheet.RowsMayGoDirect();
+  int lastDirectRow = -1;  // the grid row of the last record, when it went the direct way
   Pacer().Start();
   for (;;) {
     if (sheet.SheetAtEnd())
@@ -204,14 +205,19 @@ void TExporterXLS::ExportRecords(TxlsSheet &sheet, int index) {
       throw EExportError(XLSMessage(STooManyRows));
     if (Aborted() && !ConfirmStop())
       break;
-    sheet.FetchRow();
-    bool accept = true;
-    if (OnBeforeExportRow)
-      OnBeforeExportRow(this, sheet.ExportRow(), accept);
-    if (accept && OnAdvancedBeforeExportRow)
-      OnAdvancedBeforeExportRow(this, index, sheet.ExportRow(), accept);
-    if (accept)
-      sheet.WriteDataRow();
+    if (mayGoDirect && sheet.WriteRowDirect()) {
+      lastDirectRow = sheet.StringGrid()->Row();
+    } else {
+      lastDirectRow = -1;
+      sheet.FetchRow();
+      bool accept = true;
+      if (OnBeforeExportRow)
+        OnBeforeExportRow(this, sheet.ExportRow(), accept);
+      if (accept && OnAdvancedBeforeExportRow)
+        OnAdvancedBeforeExportRow(this, index, sheet.ExportRow(), accept);
+      if (accept)
+        sheet.WriteDataRow();
+    }
     if (sheet.CurrentRecordOnly())
       break;
     sheet.NextSheetRecord();
@@ -221,5 +227,13 @@ void TExporterXLS::ExportRecords(TxlsSheet &sheet, int index) {
     if (OnAdvancedExportedRecord)
       OnAdvancedExportedRecord(this, index, sheet.RecordCounter());
     Pacer().BetweenRecords();
+  }
+  // The sheet's export row holds the last record after a run, whichever way it was written.
+  if (lastDirectRow >= 0) {
+    IStringGrid &grid = *sheet.StringGrid();
+    const int row = grid.Row();
+    grid.SetRow(lastDirectRow);
+    sheet.FetchRow();
+    grid.SetRow(row);
   }
 }

@@ -142,6 +142,24 @@ QStringView TsstStrings::Entry(quint32 index) const {
   return QStringView(FPool.data() + from, qsizetype(FEnds[index] - from));
 }
 
+namespace {
+
+// The entry of key in the pair of places of it in table, moved to the front; null when absent.
+template <typename Table>
+const quint32 *FindShort(Table &table, quint64 key, qsizetype size, typename Table::value_type *&pair) {
+  const quint64 mixed = (key ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
+  pair = &table[2 * size_t(mixed >> (64 - 9))];
+  if (pair[0].Size == size && pair[0].Units == key)
+    return &pair[0].Index;
+  if (pair[1].Size == size && pair[1].Units == key) {
+    std::swap(pair[0], pair[1]);
+    return &pair[0].Index;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 quint32 TsstStrings::AddString(const QString &text) {
   const qsizetype size = text.size();
   if (size == 0 || size > 4)
@@ -149,20 +167,31 @@ quint32 TsstStrings::AddString(const QString &text) {
   quint64 units = 0;
   for (qsizetype i = 0; i < size; ++i)
     units |= quint64(text.at(i).unicode()) << (16 * i);
-  const quint64 mixed = (units ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
-  TShortText *const pair = &FShortTexts[2 * size_t(mixed >> (64 - 9))];
-  if (pair[0].Size == size && pair[0].Units == units) {
+  TShortText *pair = nullptr;
+  if (const quint32 *index = FindShort(FShortTexts, units, size, pair)) {
     ++FTotalCount;
-    return pair[0].Index;
-  }
-  if (pair[1].Size == size && pair[1].Units == units) {
-    ++FTotalCount;
-    std::swap(pair[0], pair[1]);
-    return pair[0].Index;
+    return *index;
   }
   const quint32 index = AddLongString(text);
   pair[1] = pair[0];
   pair[0] = {units, size, index};
+  return index;
+}
+
+quint32 TsstStrings::AddUtf8(const char *bytes, qsizetype size) {
+  if (size == 0 || size > 8)
+    return AddString(QString::fromUtf8(bytes, size));
+  quint64 key = 0;
+  for (qsizetype i = 0; i < size; ++i)
+    key |= quint64(uchar(bytes[i])) << (8 * i);
+  TShortText *pair = nullptr;
+  if (const quint32 *index = FindShort(FShortBytes, key, size, pair)) {
+    ++FTotalCount;
+    return *index;
+  }
+  const quint32 index = AddString(QString::fromUtf8(bytes, size));
+  pair[1] = pair[0];
+  pair[0] = {key, size, index};
   return index;
 }
 
@@ -191,6 +220,18 @@ quint32 TsstStrings::AddLongString(const QString &text) {
   FTable[slot] = index + 1;
   ++FUniqueCount;
   return index;
+}
+
+void TsstStrings::Reserve(qsizetype strings, qsizetype units) {
+  FPool.reserve(FPool.size() + size_t(units));
+  FEnds.reserve(FEnds.size() + size_t(strings));
+  FHashes.reserve(FHashes.size() + size_t(strings));
+}
+
+void TsstStrings::ReleaseLookup() {
+  std::vector<quint32>().swap(FTable);
+  FShortTexts.fill(TShortText());
+  FShortBytes.fill(TShortText());
 }
 
 void TsstStrings::Save(TxlsStream &stream) const {

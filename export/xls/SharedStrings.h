@@ -13,8 +13,16 @@ class TsstStrings {
 public:
   // The index of text, adding it when it is new. Only identical texts share an entry.
   quint32 AddString(const QString &text);
+  // AddString(QString::fromUtf8(bytes, size)).
+  quint32 AddUtf8(const char *bytes, qsizetype size);
   // Writes SST and its CONTINUE records at the stream's position.
   void Save(TxlsStream &stream) const;
+  // Room for about strings texts of units code units in all, so that the table's lists need not
+  // move (and be held twice for a moment) as they grow. Room not used costs no memory.
+  void Reserve(qsizetype strings, qsizetype units);
+  // Gives back the memory of the lookup table when no string is added for a while (the workbook's
+  // tail is being written): the next AddString makes it again.
+  void ReleaseLookup();
 
   quint32 TotalCount() const { return FTotalCount; }    // string references
   quint32 UniqueCount() const { return FUniqueCount; }  // entries
@@ -44,5 +52,7 @@ private:
     quint32 Index = 0;
   };
   std::array<TShortText, 2 * 512> FShortTexts;
+  // The same for texts of up to eight bytes of UTF-8, by those bytes.
+  std::array<TShortText, 2 * 512> FShortBytes;
   quint32 AddLongString(const QString &text);
 };

@@ -397,7 +397,9 @@ void TxlsWorkbook::FixBoundSheets(TxlsStream &tail) {
 
 void TxlsWorkbook::WriteGlobalsTail(const TxlsExtendedPalette &extendedPalette) {
   FixDimensions();
-  TxlsStream tail;
+  // The sheets are written: the strings' lookup makes room for the tail.
+  FSSTStrings.ReleaseLookup();
+  TxlsStream &tail = FTail;
   WriteFonts(tail);
   WriteFormats(tail);
   WriteXFs(tail);
@@ -407,5 +409,16 @@ void TxlsWorkbook::WriteGlobalsTail(const TxlsExtendedPalette &extendedPalette) 
   WriteCountry(tail);
   FSSTStrings.Save(tail);
   FixBoundSheets(tail);
-  FStream.Insert(FGlobalsInset, tail.Data(), tail.Size());
+}
+
+std::vector<TStreamPiece> TxlsWorkbook::StreamPieces() const {
+  const qint64 inset = std::clamp<qint64>(FGlobalsInset, 0, FStream.Size());
+  return {{FStream.Data(), inset}, {FTail.Data(), FTail.Size()}, {FStream.Data() + inset, FStream.Size() - inset}};
+}
+
+QByteArray TxlsWorkbook::StreamBytes() const {
+  QByteArray bytes;
+  for (const TStreamPiece &piece : StreamPieces())
+    bytes.append(piece.Data, piece.Size);
+  return bytes;
 }

@@ -5,6 +5,7 @@
 // tail inserted in front of the globals EOF at the end).
 
 #include "BIFFRecords.h"
+#include "CompoundFile.h"
 #include "SharedStrings.h"
 #include "XLSFormats.h"
 #include "export/core/ExportTypes.h"
@@ -13,7 +14,6 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -112,8 +112,14 @@ public:
 
   // The constant head and the globals EOF; called first in a run.
   void WriteGlobalsHead();
-  // Builds the tail and inserts it in front of the globals EOF; called once after the last sheet.
+  // Builds the tail, which goes in front of the globals EOF; called once after the last sheet.
   void WriteGlobalsTail(const TxlsExtendedPalette &extendedPalette);
+  // The Workbook stream in its three pieces, in order: the head, the tail (empty until
+  // WriteGlobalsTail), then the globals EOF and the sheets. They are written one after the other,
+  // never copied into one: the sheets are most of a large workbook.
+  std::vector<TStreamPiece> StreamPieces() const;
+  // The pieces as one array.
+  QByteArray StreamBytes() const;
 
   // Registries in registration order.
   const std::vector<std::unique_ptr<TxlsFontEntry>> &Fonts() const { return FFontList; }
@@ -136,6 +142,7 @@ private:
   const TxlsTextFormat *FindTextFormat(const QString &text) const;
 
   TxlsStream FStream;
+  TxlsStream FTail;
   TBIFFWriter FWriter;
   std::vector<std::unique_ptr<TxlsFontEntry>> FFontList;
   std::vector<std::unique_ptr<TxlsTextFormat>> FTextFormatList;

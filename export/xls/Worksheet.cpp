@@ -1,5 +1,7 @@
 #include "Worksheet.h"
 
+#include <cstring>
+
 #include "ExporterXLS.h"
 #include "XLSMessages.h"
 #include "export/core/ExportError.h"
@@ -269,9 +271,11 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   FColWidthList.clear();
   for (int i = 0; i < Columns().Count(); ++i)
     FColWidthList.push_back(Columns()[i].Width);
-  // Room for a cell record of every cell up front: the stream need not move as it grows.
+  // Room for a LABELSST record of every cell up front: the stream need not move as it grows.
   TxlsStream &stream = workbook.Stream();
-  stream.Reserve(stream.Size() + 4096 + qint64(qMax(RecordLimit(), 0) + 1) * (Columns().Count() + 1) * 14);
+  const qint64 cells = qint64(qMax(RecordLimit(), 0) + 1) * Columns().Count();
+  stream.Reserve(stream.Size() + 8192 + cells * 14);
+  workbook.SSTStrings().Reserve(cells, cells * 4);
   FTotalCols = Columns().Count() + StartDataCol();
   FSubAggColumn = SubAggControlColumn().isEmpty() ? -1 : Columns().IndexOfName(SubAggControlColumn());
   FPreviousColumnValue.clear();
@@ -517,6 +521,47 @@ void TxlsSheet::WriteDataRow() {
 }
 
 // --------------------------------------------------------------------------------- aggregate row
+
+bool TxlsSheet::CanWriteRecordsDirect() {
+  // Nothing that sees or changes a value, a format or a row; texts alone, every cell with its
+  // column's XF, no widths measured, no groups.
+  const TExporterXLS &o = *FOwner;
+  if (o.OnGetExportText || o.OnAdvancedGetExportText || o.OnBeforeExportRow || o.OnAdvancedBeforeExportRow ||
+      o.OnExportedRecord || o.OnAdvancedExportedRecord || o.OnGetDataParams || o.OnGetBeforeDataParams ||
+      !StripStyles().empty() || AutoCalcColWidth() || FSubAggColumn >= 0)
+    return false;
+  for (int i = 0; i < Columns().Count(); ++i)
+    if (Columns()[i].ColType != ectString && Columns()[i].ColType != ectUnknown)
+      return false;
+  return true;
+}
+
+// WriteDataRow of a record of texts, each cell a BLANK or a LABELSST with its column's XF.
+bool TxlsSheet::WriteRecordDirect(const TUtf8Cell *cells) {
+  const int count = Columns().Count();
+  for (int i = 0; i < count; ++i) {
+    // A text that may be too long, or has lines, goes the general way, which knows what to do.
+    const TUtf8Cell &cell = cells[i];
+    if (cell.Size > MaxCellTextLength || std::memchr(cell.Data, '\n', size_t(cell.Size)) ||
+        std::memchr(cell.Data, '\r', size_t(cell.Size)))
+      return false;
+  }
+  FOwner->SetExportStage(esData);
+  TBIFFWriter &w = FWorkbook->Writer();
+  TsstStrings &strings = FWorkbook->SSTStrings();
+  const int row = FCurrentRow;
+  for (int i = 0; i < count; ++i) {
+    const int col = StartDataCol() + i;
+    CheckCell(row, col);
+    const TUtf8Cell &cell = cells[i];
+    if (cell.Size == 0)
+      w.WriteBlank(quint16(row), quint16(col), quint16(FColumnXF[size_t(i)]));
+    else
+      w.WriteLabelSST(quint16(row), quint16(col), quint16(FColumnXF[size_t(i)]), strings.AddUtf8(cell.Data, cell.Size));
+  }
+  ++FCurrentRow;
+  return true;
+}
 
 void TxlsSheet::WriteAggregateRow() {
   FOwner->SetExportStage(esAggregate);

@@ -104,6 +104,11 @@ public:
   void WriteCaptionRow();
   void FetchRow();
   void WriteDataRow();
+  // The record loop's way straight from the grid's text (TExporter::WriteRecordDirect): whether
+  // the sheet's records may go it, and one record written so (false: it takes FetchRow and
+  // WriteDataRow instead).
+  bool RowsMayGoDirect() { return RecordsMayGoDirect(); }
+  bool WriteRowDirect() { return WriteCurrentRecordDirect(); }
   void WriteAggregateRow();
   // With AutoCalcColWidth: the COLINFO widths become the widths measured while writing.
   void RewriteColumnWidths();
@@ -113,6 +118,10 @@ public:
   int CurrentRow() const { return FCurrentRow; }
   int TotalCols() const { return FTotalCols; }
   const std::vector<int> &ColWidthList() const { return FColWidthList; }
+
+protected:
+  bool CanWriteRecordsDirect() override;
+  bool WriteRecordDirect(const TUtf8Cell *cells) override;
 
 private:
   // The XF of cells with number format S and look F, measured against the data format's font.

@@ -27,7 +27,7 @@ std::vector<TRecord> WorkbookRecords(TxlsWorkbook &workbook, const TxlsExtendedP
   workbook.Writer().WriteDimensions(0, 0, 0, 0);
   workbook.Writer().WriteEOF();
   workbook.WriteGlobalsTail(palette);
-  return Records(workbook.Stream().ToByteArray());
+  return Records(workbook.StreamBytes());
 }
 
 }  // namespace
