@@ -1,5 +1,7 @@
 #include "games/DrawCheck.h"
 
+#include "games/TicketRules.h"
+
 #include <cmath>
 
 namespace {
@@ -228,4 +230,38 @@ QVector<double> TCheckTally::Expected() const {
     for (int k = 0; k < law.size(); ++k) expected[k] += double(FBySize[n]) * law[k];
   }
   return expected;
+}
+
+int FieldNumbers(const TGameInfo &game, const QStringList &cells, int *numbers, int *extra) {
+  const auto value = [&](int col) { return col < cells.size() ? TicketCellValue(cells[col]) : EmptyCell; };
+  int count = 0;
+  if (game.NumbersChosen) {
+    while (count < game.NumbersMax && value(count + 1) != EmptyCell) ++count;
+  } else {
+    count = game.NumbersMin;
+  }
+  for (int i = 0; i < count; ++i) numbers[i] = qMax(value(i + 1), -1);
+  *extra = game.ExtraColumn > 0 ? qMax(value(game.ExtraColumn), 0) : 0;
+  return count;
+}
+
+TTableCheck CheckTable(const TDraw &draw, const QVector<QStringList> &rows) {
+  const TGameInfo &game = GameInfo(draw.Game);
+  const TDrawCheck check(draw);
+  TTableCheck result(draw);
+  result.Marks.resize(rows.size());
+  for (int row = 1; row < rows.size(); ++row) {
+    if (IsEmptyRow(rows[row])) continue;
+    int numbers[TDrawCheck::MaxFieldSize];
+    int extra = 0;
+    const int count = FieldNumbers(game, rows[row], numbers, &extra);
+    const TFieldHits hits = check.Check(numbers, count, extra);
+    TTicketTable::TRowMarks &marks = result.Marks[row];
+    marks.HitColumns = std::uint16_t(hits.HitMask << 1);
+    if (hits.ExtraHit) marks.HitColumns |= std::uint16_t(1u << game.ExtraColumn);
+    marks.HitCount = std::int8_t(hits.HitCount);
+    marks.ExtraHit = hits.ExtraHit;
+    result.Tally.Add(count, hits);
+  }
+  return result;
 }

@@ -4,6 +4,7 @@
 // would hit on average. The window's check dialog and `zuduvaro-export --check` both use it.
 
 #include "games/GameCatalogue.h"
+#include "games/TicketTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -132,3 +133,18 @@ private:
   std::int64_t FBySize[TDrawCheck::MaxFieldSize + 1] = {};
   std::int64_t FByHits[TDrawCheck::MaxFieldSize + 1] = {};
 };
+
+// The numbers of a field as a ticket table holds them (cells 0 to 10): numbers[0 ..] the values of
+// columns 1 .. (as many as the field holds, at most the game's count), *extra the pink field or the
+// Kostky sum (0 when none). A cell that holds no number reads as -1 and hits nothing. Returns the
+// count of numbers.
+int FieldNumbers(const TGameInfo &game, const QStringList &cells, int *numbers, int *extra);
+
+// A ticket table checked against a draw: the marks of every row that holds a field (row 0 the
+// captions, rows without anything unmarked) and the tally of the fields.
+struct TTableCheck {
+  explicit TTableCheck(const TDraw &draw) : Tally(draw) {}
+  TCheckTally Tally;
+  QVector<TTicketTable::TRowMarks> Marks;
+};
+TTableCheck CheckTable(const TDraw &draw, const QVector<QStringList> &rows);
