@@ -1,0 +1,269 @@
+#include "CheckCommand.h"
+
+#include "actions/CsvGrid.h"
+#include "actions/TicketNumbers.h"
+#include "export/core/TempFiles.h"
+#include "games/DrawCheck.h"
+#include "games/TicketGenerator.h"
+
+#include <QCommandLineParser>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Something the command line or its draw says wrong; exit status 2.
+struct TRefusal {
+  QString Text;
+  bool Usage = false;  // a wrong command line: the help is pointed at
+};
+
+void PrintLine(FILE *stream, const QString &text) {
+  const QByteArray bytes = SystemFileName(text) + '\n';
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// Standard output in large blocks: a million lines cost little more than their bytes.
+class TOutput {
+public:
+  TOutput() { FBuffer.reserve(BlockSize + 256); }
+  ~TOutput() { Flush(); }
+  TOutput &operator<<(const char *text) {
+    FBuffer += text;
+    return Check();
+  }
+  TOutput &operator<<(const std::string &text) {
+    FBuffer += text;
+    return Check();
+  }
+  TOutput &operator<<(const QString &text) {
+    FBuffer += text.toStdString();
+    return Check();
+  }
+  TOutput &operator<<(char c) {
+    FBuffer += c;
+    return Check();
+  }
+  TOutput &operator<<(long long value) {
+    char digits[24];
+    int n = 0;
+    unsigned long long v = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    if (value < 0)
+      FBuffer += '-';
+    while (n)
+      FBuffer += digits[--n];
+    return Check();
+  }
+  TOutput &operator<<(int value) { return *this << (long long)value; }
+  void Flush() {
+    std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout);
+    FBuffer.clear();
+  }
+
+private:
+  static constexpr std::size_t BlockSize = 1 << 16;
+  TOutput &Check() {
+    if (FBuffer.size() >= BlockSize)
+      Flush();
+    return *this;
+  }
+  std::string FBuffer;
+};
+
+// "3 hits", "1 hit".
+const char *Hits(int count) { return count == 1 ? " hit" : " hits"; }
+
+// An expected count: two decimals, and two significant digits where that would read 0.00.
+std::string Expected(double value) {
+  char text[32];
+  if (value != 0 && std::fabs(value) < 0.005)
+    std::snprintf(text, sizeof text, "%.2g", value);
+  else
+    std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string Padded(const std::string &text, int width) {
+  return text.size() >= std::size_t(width) ? text : std::string(std::size_t(width) - text.size(), ' ') + text;
+}
+
+QString DrawText(const TDraw &draw) {
+  QStringList numbers;
+  for (const int value : draw.Numbers)
+    numbers << QString::number(value);
+  QString text = numbers.join(QLatin1Char(' '));
+  if (draw.Pink != 0)
+    text += QStringLiteral(" + pink field %1").arg(draw.Pink);
+  return text;
+}
+
+// One line per field: its label, how many numbers hit, and which.
+void PrintFields(TOutput &out, const TTicketNumbers &tickets, const TDrawCheck &check, TCheckTally &tally) {
+  const TGameInfo &game = *tickets.Game;
+  const bool dice = game.Extra == TExtraValue::evSum;
+  for (int f = 0; f < tickets.FieldCount(); ++f) {
+    const std::uint8_t *cells = tickets.Cells(f);
+    int numbers[TDrawCheck::MaxFieldSize];
+    int count = 0;
+    const int most = game.NumbersChosen ? game.NumbersMax : game.NumbersMin;
+    while (count < most && cells[count + 1] != 0) {
+      numbers[count] = cells[count + 1];
+      ++count;
+    }
+    const int extra = game.ExtraColumn > 0 ? cells[game.ExtraColumn] : 0;
+    const TFieldHits hits = check.Check(numbers, count, extra);
+    tally.Add(count, hits);
+
+    out << "Pole " << tickets.Label(f) << ": " << hits.HitCount << Hits(hits.HitCount);
+    const char *separator = ": ";
+    for (int i = 0; i < count; ++i)
+      if (hits.HitMask >> i & 1) {
+        out << separator;
+        if (dice)
+          out << "die " << (i + 1) << " = ";
+        out << numbers[i];
+        separator = dice ? ", " : " ";
+      }
+    if (hits.ExtraHit)
+      out << (hits.HitCount ? "; " : ": ") << (dice ? "sum " : "pink field ") << extra;
+    out << '\n';
+  }
+}
+
+void PrintSummary(TOutput &out, const TTicketNumbers &tickets, const TDraw &draw, const TCheckTally &tally) {
+  const TGameInfo &game = *tickets.Game;
+  out << '\n'
+      << (long long)tally.Fields() << (tally.Fields() == 1 ? " field" : " fields") << " of " << game.ExportName
+      << " checked against " << DrawText(draw) << '\n';
+  out << "hits  fields  random tickets (expected)\n";
+  const QVector<std::int64_t> observed = tally.Observed();
+  const QVector<double> expected = tally.Expected();
+  for (int k = 0; k < observed.size(); ++k)
+    out << Padded(std::to_string(k), 4) << Padded(std::to_string(observed[k]), 8) << Padded(Expected(expected[k]), 26)
+        << '\n';
+  if (game.Extra == TExtraValue::evSum || draw.Pink != 0)
+    out << (game.Extra == TExtraValue::evSum ? "sum " : "pink") << Padded(std::to_string(tally.ExtraHits()), 8)
+        << Padded(Expected(tally.ExpectedExtraHits()), 26) << '\n';
+}
+
+// The draw as the command line gives it; a fault refuses it.
+TDraw ReadCommandDraw(const TGameInfo &game, const QString &numbers, const std::optional<QString> &pink) {
+  if (pink && game.Extra != TExtraValue::evPinkField)
+    throw TRefusal{QStringLiteral("--pink goes with Euromilióny only"), true};
+  const TDrawInput input = ReadDraw(game.Game, numbers, pink.value_or(QString()));
+  if (input.IsValid())
+    return input.Draw;
+  QStringList faults;
+  for (const TDrawFault &fault : input.Faults + input.PinkFaults)
+    faults << fault.English(game);
+  throw TRefusal{QStringLiteral("the draw breaks the rules of %1: %2").arg(game.ExportName, faults.join(QLatin1Char(' ')))};
+}
+
+int Check(const QStringList &arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption checkOption(QStringLiteral("check"), QString(), QStringLiteral("DRAW"));
+  const QCommandLineOption gameOption(QStringLiteral("game"), QString(), QStringLiteral("GAME"));
+  const QCommandLineOption pinkOption(QStringLiteral("pink"), QString(), QStringLiteral("N"));
+  parser.addOptions({checkOption, gameOption, pinkOption});
+  if (!parser.parse(arguments))
+    throw TRefusal{parser.errorText() + QStringLiteral(" (with --check, only --game and --pink may be given)"), true};
+  for (const QCommandLineOption &option : {checkOption, gameOption, pinkOption})
+    if (parser.values(option).size() > 1)
+      throw TRefusal{QStringLiteral("--%1 is given more than once").arg(option.names().first()), true};
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 1)
+    throw TRefusal{QStringLiteral("with --check, expected one argument, the tickets (a file, or \"-\" for standard input)"), true};
+  const TGameInfo *game = nullptr;
+  if (parser.isSet(gameOption)) {
+    game = FindGameById(parser.value(gameOption));
+    if (!game)
+      throw TRefusal{QStringLiteral("unknown game \"%1\"; the games are %2").arg(parser.value(gameOption), TicketGameIds()), true};
+  }
+  const std::optional<QString> pink = parser.isSet(pinkOption) ? std::optional<QString>(parser.value(pinkOption)) : std::nullopt;
+  // With the game named, a wrong draw is told before the tickets are read.
+  std::optional<TDraw> draw;
+  if (game)
+    draw = ReadCommandDraw(*game, parser.value(checkOption), pink);
+
+  const QString ticketsName = positional[0];
+  const QString shownName = ticketsName == QLatin1String("-") ? QStringLiteral("standard input") : ticketsName;
+  TTicketNumbers tickets;
+  try {
+    tickets = ReadTicketNumbers(TCsvGrid::ReadFile(ticketsName), shownName);
+  } catch (const ETicketFileError &e) {
+    PrintLine(stderr, e.EnglishText());
+    return e.Kind() == ETicketFileError::Rule ? 2 : 1;
+  } catch (const ECsvError &e) {
+    PrintLine(stderr, QString::fromUtf8(e.what()));
+    return 1;
+  }
+  if (game && tickets.Game != game) {
+    PrintLine(stderr, QStringLiteral("The tickets in \"%1\" are a %2 table, not a %3 table.")
+                          .arg(shownName, tickets.Game->ExportName, game->ExportName));
+    return 2;
+  }
+  if (!draw)
+    draw = ReadCommandDraw(*tickets.Game, parser.value(checkOption), pink);
+
+  const TDrawCheck check(*draw);
+  TCheckTally tally(*draw);
+  TOutput out;
+  PrintFields(out, tickets, check, tally);
+  PrintSummary(out, tickets, *draw, tally);
+  return 0;
+}
+
+}  // namespace
+
+bool IsCheckCommand(const QStringList &arguments) {
+  bool check = false;
+  for (const QString &argument : arguments.mid(1)) {
+    if (argument == QLatin1String("--"))
+      break;
+    // Asked for help, the help of the whole program is given.
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+      return false;
+    if (argument == QLatin1String("--check") || argument.startsWith(QLatin1String("--check=")))
+      check = true;
+  }
+  return check;
+}
+
+int RunCheckCommand(const QStringList &arguments) {
+  try {
+    return Check(arguments);
+  } catch (const TRefusal &refusal) {
+    PrintLine(stderr, QStringLiteral("zuduvaro-export: %1%2")
+                          .arg(refusal.Text, refusal.Usage ? QStringLiteral("\nTry \"zuduvaro-export --help\".") : QString()));
+    return 2;
+  } catch (const std::bad_alloc &) {
+    PrintLine(stderr, QStringLiteral("Not enough memory to check the tickets."));
+    return 1;
+  }
+}
+
+QString CheckCommandHelp() {
+  return QStringLiteral(
+      "\n"
+      "Checking tickets against a draw:\n"
+      "  zuduvaro-export --check DRAW [--game GAME] [--pink N] TICKETS\n"
+      "\n"
+      "TICKETS is a table this program saved as XML, or a CSV grid whose first row holds a game's\n"
+      "captions; \"-\" reads standard input. Every field is checked against the game's rules. DRAW\n"
+      "gives the drawn numbers in any layout: every run of digits is a number, anything else\n"
+      "separates (\"3, 11, 19 - 27; 35 42\"); a draw is any count of distinct numbers within the\n"
+      "game's range, Kostky six dice 1 to 6 in order. --game names the draw's game (without it, the\n"
+      "game of TICKETS); --pink N gives the Euromilióny pink field (1 to 4). One line per field\n"
+      "follows (its label, how many numbers hit and which: \"Pole 3: 2 hits: 11 27\"; for Kostky\n"
+      "the dice equal at the same place, and the sum when the sums agree), then how many fields hit\n"
+      "0, 1, 2, ... numbers beside how many a table of random tickets of the same sizes would have\n"
+      "on average. Exit status: 0 done, 1 TICKETS cannot be read, 2 a wrong command line or a draw\n"
+      "or tickets that break the game's rules.\n");
+}
