@@ -84,6 +84,8 @@ void Tframe_ball::NameForScreenReaders() {
   lbl_pocet_poli->setBuddy(keno_pocet_poli);
   SetAccessible(cb_rychlost, "Rychlost generování");
   lbl_rychlost->setBuddy(cb_rychlost);
+  SetAccessible(btn_kontrola, "Kontrola tahu");
+  btn_kontrola->setAccessibleDescription(QStringLiteral("Označí v tabulce čísla, která padla v tahu"));
   // The export buttons show a picture only: they are named by their tooltips.
   for (QPushButton *button : ExportButtons())
     button->setAccessibleName(button->toolTip());
@@ -130,6 +132,15 @@ void Tframe_ball::BuildSelectionBand() {
   cb_rychlost->addItems(TGamePage::SpeedItems());
   // Items drawn by the styled delegate take the skins' item rules (their height, their room).
   cb_rychlost->setItemDelegate(new QStyledItemDelegate(cb_rychlost));
+
+  // Between the speed and the export band, as tall as the export buttons.
+  btn_kontrola = new QPushButton(pn_vyber);
+  btn_kontrola->setObjectName(QStringLiteral("btn_kontrola"));
+  btn_kontrola->setIcon(QIcon(QStringLiteral(":/img/check_draw.png")));
+  btn_kontrola->setIconSize(QSize(32, 32));
+  btn_kontrola->setToolTip(QStringLiteral("Kontrola tahu: označit v tabulce čísla, která padla (Ctrl+K)"));
+  btn_kontrola->setAutoDefault(true);
+  btn_kontrola->setGeometry(rychlostRect.right() + 4, Margin + 4, 44, 40);
 }
 
 void Tframe_ball::BuildExportBand() {

@@ -80,13 +80,9 @@ private:
 // "3 hits", "1 hit".
 const char *Hits(int count) { return count == 1 ? " hit" : " hits"; }
 
-// An expected count: two decimals, and two significant digits where that would read 0.00.
 std::string Expected(double value) {
   char text[32];
-  if (value != 0 && std::fabs(value) < 0.005)
-    std::snprintf(text, sizeof text, "%.2g", value);
-  else
-    std::snprintf(text, sizeof text, "%.2f", value);
+  std::snprintf(text, sizeof text, "%.*f", ExpectedDecimals(value), value);
   return text;
 }
 

@@ -265,3 +265,8 @@ TTableCheck CheckTable(const TDraw &draw, const QVector<QStringList> &rows) {
   }
   return result;
 }
+
+int ExpectedDecimals(double value) {
+  if (value <= 0 || value >= 0.005) return 2;
+  return qMin(int(std::ceil(-std::log10(value))) + 1, 12);
+}

@@ -118,6 +118,7 @@ class TCheckTally {
 public:
   explicit TCheckTally(const TDraw &draw) : FDraw(draw) {}
   void Add(int fieldSize, const TFieldHits &hits);
+  const TDraw &Draw() const { return FDraw; }
 
   std::int64_t Fields() const { return FFields; }
   // Fields()[k] for k = 0 .. the largest field size seen.
@@ -133,6 +134,10 @@ private:
   std::int64_t FBySize[TDrawCheck::MaxFieldSize + 1] = {};
   std::int64_t FByHits[TDrawCheck::MaxFieldSize + 1] = {};
 };
+
+// How many decimals an expected count is written with: two, and as many as two significant digits
+// need where two would read 0.00 (0.00037, 0.0000014).
+int ExpectedDecimals(double value);
 
 // The numbers of a field as a ticket table holds them (cells 0 to 10): numbers[0 ..] the values of
 // columns 1 .. (as many as the field holds, at most the game's count), *extra the pink field or the
