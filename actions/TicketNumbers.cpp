@@ -48,10 +48,12 @@ inline int ScanLabel(const char *&p, const char *end) {
   return value;
 }
 
-inline bool Skip(const char *&p, const char *end, const char *text, std::size_t length) {
-  if (std::size_t(end - p) < length || std::memcmp(p, text, length) != 0)
+// Moves past text (of a length known where it is called) when p starts with it.
+template <std::size_t N>
+inline bool Skip(const char *&p, const char *end, const char (&text)[N]) {
+  if (std::size_t(end - p) < N - 1 || std::memcmp(p, text, N - 1) != 0)
     return false;
-  p += length;
+  p += N - 1;
   return true;
 }
 
@@ -123,10 +125,6 @@ std::optional<TTicketNumbers> ScanXML(const QByteArray &bytes) {
   if (!game)
     return std::nullopt;
 
-  static const char *const names[TTicketNumbers::Columns] = {
-      " Field0=\"", " Field1=\"", " Field2=\"", " Field3=\"", " Field4=\"", " Field5=\"",
-      " Field6=\"", " Field7=\"", " Field8=\"", " Field9=\"", " Field10=\""};
-  static const std::size_t lengths[TTicketNumbers::Columns] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10};
   const char *end = bytes.constData() + rowsEnd;
   return ScanRows(*game, bytes.constData() + rowsStart + open.size(), end,
                   [&](const char *&p, int &label, int *cells) {
@@ -136,16 +134,29 @@ std::optional<TTicketNumbers> ScanXML(const QByteArray &bytes) {
                       label = -2;
                       return true;
                     }
-                    if (!Skip(p, end, "<ROW", 4))
+                    if (!Skip(p, end, "<ROW"))
                       return false;
                     for (int col = 0; col < TTicketNumbers::Columns; ++col) {
-                      if (!Skip(p, end, names[col], lengths[col]))
+                      // ' FieldN="'
+                      if (!Skip(p, end, " Field") || end - p < 4)
                         return false;
+                      if (col < 10) {
+                        if (*p != char('0' + col))
+                          return false;
+                        ++p;
+                      } else {
+                        if (p[0] != '1' || p[1] != '0')
+                          return false;
+                        p += 2;
+                      }
+                      if (p[0] != '=' || p[1] != '"')
+                        return false;
+                      p += 2;
                       if (col == 0) {
                         if (p < end && *p == '"') {
                           label = 0;
                         } else {
-                          if (!Skip(p, end, "Pole&#160;", 10) || (label = ScanLabel(p, end)) == 0)
+                          if (!Skip(p, end, "Pole&#160;") || (label = ScanLabel(p, end)) == 0)
                             return false;
                         }
                         if (p == end || *p != '"')
@@ -156,7 +167,7 @@ std::optional<TTicketNumbers> ScanXML(const QByteArray &bytes) {
                       }
                       ++p;  // the closing quote
                     }
-                    return Skip(p, end, "/>", 2);
+                    return Skip(p, end, "/>");
                   });
 }
 
@@ -180,7 +191,7 @@ std::optional<TTicketNumbers> ScanCsv(const QByteArray &bytes) {
       if (col == TTicketNumbers::Columns)
         return false;  // wider than a ticket table: ParseTicketFile says what the cell holds
       if (col == 0) {
-        if (Skip(p, end, "Pole ", 5) && (label = ScanLabel(p, end)) == 0)
+        if (Skip(p, end, "Pole ") && (label = ScanLabel(p, end)) == 0)
           return false;
         cells[0] = 0;
       } else if ((cells[col] = ScanNumber(p, end)) == NotScanned) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,55 +27,77 @@ void PrintLine(FILE *stream, const QString &text) {
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-// Standard output in large blocks: a million lines cost little more than their bytes.
+// Standard output in large blocks: a million lines cost little more than their bytes. A line is
+// put together in place (TLine), without a copy.
 class TOutput {
 public:
-  TOutput() { FBuffer.reserve(BlockSize + 256); }
+  static constexpr std::size_t LineRoom = 256;  // more than the longest line of a field
+
+  TOutput() : FBuffer(BlockSize + LineRoom) {}
   ~TOutput() { Flush(); }
-  TOutput &operator<<(const char *text) {
-    FBuffer += text;
-    return Check();
-  }
   TOutput &operator<<(const std::string &text) {
-    FBuffer += text;
-    return Check();
+    for (const char c : text)
+      Put(c);
+    return *this;
   }
-  TOutput &operator<<(const QString &text) {
-    FBuffer += text.toStdString();
-    return Check();
-  }
+  TOutput &operator<<(const char *text) { return *this << std::string(text); }
+  TOutput &operator<<(const QString &text) { return *this << text.toStdString(); }
   TOutput &operator<<(char c) {
-    FBuffer += c;
-    return Check();
+    Put(c);
+    return *this;
   }
-  TOutput &operator<<(long long value) {
-    char digits[24];
-    int n = 0;
-    unsigned long long v = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
-    do {
-      digits[n++] = char('0' + v % 10);
-      v /= 10;
-    } while (v);
-    if (value < 0)
-      FBuffer += '-';
-    while (n)
-      FBuffer += digits[--n];
-    return Check();
+  TOutput &operator<<(long long value) { return *this << std::to_string(value); }
+  TOutput &operator<<(int value) { return *this << std::to_string(value); }
+  // Room for one line at the end of what is written; Written(n) keeps n bytes of it.
+  char *Room() { return FBuffer.data() + FUsed; }
+  void Written(std::size_t size) {
+    FUsed += size;
+    if (FUsed >= BlockSize)
+      Flush();
   }
-  TOutput &operator<<(int value) { return *this << (long long)value; }
   void Flush() {
-    std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout);
-    FBuffer.clear();
+    std::fwrite(FBuffer.data(), 1, FUsed, stdout);
+    FUsed = 0;
   }
 
 private:
   static constexpr std::size_t BlockSize = 1 << 16;
-  TOutput &Check() {
-    if (FBuffer.size() >= BlockSize)
-      Flush();
+  void Put(char c) {
+    FBuffer[FUsed] = c;
+    Written(1);
+  }
+  std::vector<char> FBuffer;
+  std::size_t FUsed = 0;
+};
+
+// One line of output, put together where the output keeps it.
+struct TLine {
+  explicit TLine(TOutput &out) : Out(out), Text(out.Room()) {}
+  ~TLine() { Out.Written(Size); }
+  TLine &operator<<(const char *text) {
+    while (*text)
+      Text[Size++] = *text++;
     return *this;
   }
-  std::string FBuffer;
+  TLine &operator<<(char c) {
+    Text[Size++] = c;
+    return *this;
+  }
+  TLine &operator<<(int value) {
+    char digits[12];
+    int n = 0;
+    unsigned v = unsigned(value);
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    while (n)
+      Text[Size++] = digits[--n];
+    return *this;
+  }
+  TOutput &Out;
+  char *Text;
+  std::size_t Size = 0;
 };
 
 // "3 hits", "1 hit".
@@ -117,19 +140,20 @@ void PrintFields(TOutput &out, const TTicketNumbers &tickets, const TDrawCheck &
     const TFieldHits hits = check.Check(numbers, count, extra);
     tally.Add(count, hits);
 
-    out << "Pole " << tickets.Label(f) << ": " << hits.HitCount << Hits(hits.HitCount);
+    TLine line(out);
+    line << "Pole " << tickets.Label(f) << ": " << hits.HitCount << Hits(hits.HitCount);
     const char *separator = ": ";
     for (int i = 0; i < count; ++i)
       if (hits.HitMask >> i & 1) {
-        out << separator;
+        line << separator;
         if (dice)
-          out << "die " << (i + 1) << " = ";
-        out << numbers[i];
+          line << "die " << (i + 1) << " = ";
+        line << numbers[i];
         separator = dice ? ", " : " ";
       }
     if (hits.ExtraHit)
-      out << (hits.HitCount ? "; " : ": ") << (dice ? "sum " : "pink field ") << extra;
-    out << '\n';
+      line << (hits.HitCount ? "; " : ": ") << (dice ? "sum " : "pink field ") << extra;
+    line << '\n';
   }
 }
 
