@@ -73,7 +73,7 @@ TDrawCheckDialog::TDrawCheckDialog(QWidget *parent) : QDialog(parent) {
   tab_souhrn = new QTableWidget(0, 3, pn_souhrn);
   tab_souhrn->setObjectName(QStringLiteral("tab_souhrn"));
   tab_souhrn->setHorizontalHeaderLabels(
-      {QStringLiteral("Shod"), QStringLiteral("Polí v tabulce"), QStringLiteral("Náhodné tikety\n(průměr)")});
+      {QStringLiteral("Shod"), QStringLiteral("Polí v tabulce"), QStringLiteral("Náhodné tikety (průměr)")});
   tab_souhrn->verticalHeader()->hide();
   tab_souhrn->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   tab_souhrn->verticalHeader()->setDefaultSectionSize(20);
@@ -82,7 +82,7 @@ TDrawCheckDialog::TDrawCheckDialog(QWidget *parent) : QDialog(parent) {
   tab_souhrn->setSelectionMode(QAbstractItemView::NoSelection);
   tab_souhrn->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tab_souhrn->setFocusPolicy(Qt::TabFocus);
-  tab_souhrn->setMinimumWidth(250);
+  tab_souhrn->setMinimumWidth(300);
   graf->setMinimumSize(340, 250);
 
   auto *inputs = new QFormLayout;
