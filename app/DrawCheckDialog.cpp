@@ -26,7 +26,7 @@ QString Fields(qint64 count) {
 
 QTableWidgetItem *Item(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter) {
   auto *item = new QTableWidgetItem(text);
-  item->setTextAlignment(int(alignment));
+  item->setTextAlignment(alignment);
   item->setFlags(Qt::ItemIsEnabled);
   return item;
 }
