@@ -4,6 +4,7 @@
 // gone when the table changes, and the last draw kept across a restart.
 
 #include "CheckChart.h"
+#include "Contrast.h"
 #include "DrawCheckDialog.h"
 #include "TicketGrid.h"
 #include "WindowFixture.h"
@@ -22,18 +23,6 @@ namespace {
 
 const QStringList NineSkins = {"WLM",    "Acryl",     "BluePlastic", "Elegant", "Golden",
                                "Heroes", "LikeOpera", "Steam",       "Wood"};
-
-double Contrast(const QColor &a, const QColor &b) {
-  const auto luminance = [](const QColor &c) {
-    const auto channel = [](double v) {
-      v /= 255;
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-  };
-  const double x = luminance(a), y = luminance(b);
-  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
 
 // 20 Sportka fields, the same every time.
 QVector<QStringList> SportkaFields() {
