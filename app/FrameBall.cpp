@@ -109,6 +109,7 @@ void Tframe_ball::BuildSelectionBand() {
   keno_pocet_cisel->setAlignment(Qt::AlignCenter);
   // The count is changed with the arrows only; typing is disabled.
   SpinEditor(keno_pocet_cisel)->setReadOnly(true);
+  SpinEditor(keno_pocet_cisel)->installEventFilter(this);
 
   const QRect poliRect(94, InputTop, 66, InputHeight);
   lbl_pocet_poli = CaptionAbove("lbl_pocet_poli", QStringLiteral("Počet polí"), poliRect,
@@ -305,6 +306,15 @@ bool Tframe_ball::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::ShortcutOverride &&
       (watched == keno_pocet_poli || watched == keno_pocet_poli->Editor()) &&
       static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) && FPage.CanUndo()) {
+    event->ignore();
+    return true;
+  }
+  // Ctrl+K is "Kontrola tahu…" wherever the focus is on the page, not the inputs' "delete to the end
+  // of the line".
+  if (event->type() == QEvent::ShortcutOverride &&
+      (watched == keno_pocet_poli || watched == keno_pocet_poli->Editor() ||
+       watched == SpinEditor(keno_pocet_cisel)) &&
+      QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_K)) {
     event->ignore();
     return true;
   }

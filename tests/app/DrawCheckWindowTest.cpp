@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,31 @@ TEST_F(DrawCheckWindowTest, ASportkaTableOfTwentyFieldsCheckedAgainstADrawAsPlay
   // Each bar is as tall as its figure.
   const double perField = (dialog->graf->ObservedBar(0).height() + 0.0) / bars[0].Observed;
   for (int k = 0; k <= 6; ++k) EXPECT_NEAR(dialog->graf->ObservedBar(k).height(), perField * bars[k].Observed, 1e-6);
+}
+
+TEST_F(DrawCheckWindowTest, CtrlKOpensItFromEveryFocusStopOfThePageAndTheButtonToo) {
+  Window->pc->setCurrentIndex(PageNumber(TGame::Keno) - 1);
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window.get());
+  Tframe_ball &f = Frame(TGame::Keno);
+  for (QWidget *stop : std::initializer_list<QWidget *>{f.keno_pocet_poli->Editor(), f.keno_pocet_cisel, f.cb_rychlost,
+                                                        f._sg, f.btn_generate}) {
+    SCOPED_TRACE(stop->objectName().toStdString());
+    if (Window->KontrolaTahu())
+      Window->KontrolaTahu()->hide();
+    Window->activateWindow();
+    QApplication::setActiveWindow(Window.get());
+    f.keno_pocet_poli->SetText("7");
+    stop->setFocus();
+    QTest::keyClick(stop, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(Window->KontrolaTahu() && Window->KontrolaTahu()->isVisible());
+    EXPECT_EQ(f.keno_pocet_poli->Editor()->text(), "7") << "nothing of the input was deleted";
+  }
+  Window->KontrolaTahu()->hide();
+  f.btn_kontrola->click();
+  EXPECT_TRUE(Window->KontrolaTahu()->isVisible());
+  EXPECT_EQ(Window->KontrolaTahu()->windowTitle(), "Kontrola tahu – Keno");
+  EXPECT_EQ(f.btn_kontrola->geometry().right() < f.pn_export->geometry().left(), true) << "beside the export band";
 }
 
 TEST_F(DrawCheckWindowTest, APastedDrawOfSeveralLinesAndThePinkFieldOfEuromiliony) {
