@@ -197,7 +197,15 @@ void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid 
 
 TExporterText &TExportComponents::Exporter(TExportFormat format) {
   std::unique_ptr<TExporterText> &exporter = FExporters[format];
-  if (!exporter)
+  if (!exporter) {
     exporter = CreateExporter(format);
+    exporter->SetYield(FYield);
+  }
   return *exporter;
+}
+
+void TExportComponents::SetYield(std::shared_ptr<IExportYield> yield) {
+  FYield = std::move(yield);
+  for (auto &[format, exporter] : FExporters)
+    exporter->SetYield(FYield);
 }

@@ -53,10 +53,14 @@ void RunExportAction(TExporterText &exporter, TExportFormat format, IStringGrid 
 class TExportComponents {
 public:
   TExporterText &Exporter(TExportFormat format);
+  // What every exporter, made already or later, yields to between records (the window's other
+  // threads); none by default.
+  void SetYield(std::shared_ptr<IExportYield> yield);
   void Execute(TExportFormat format, IStringGrid &grid, const QString &gameName, const QString &fileName) {
     RunExportAction(Exporter(format), format, grid, gameName, fileName);
   }
 
 private:
   std::map<TExportFormat, std::unique_ptr<TExporterText>> FExporters;
+  std::shared_ptr<IExportYield> FYield;
 };

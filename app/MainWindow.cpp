@@ -78,6 +78,8 @@ Tfrm_main::Tfrm_main(TMainWindowServices services, QWidget *parent)
   if (!FServices.Tickets)
     FServices.Tickets = std::make_shared<TTicketStore>(TTicketStore::DefaultFolder());
   FServices.Tickets->OnStored = [this](TGame game, const EExportError *failure) { Stored(game, failure); };
+  // A long export gives the processor up every few milliseconds, for the writer of the stored tables.
+  FExports.SetYield(std::make_shared<TThreadExportYield>());
   FChosenScale = CurrentWindowScale();
 
   setObjectName(QStringLiteral("frm_main"));

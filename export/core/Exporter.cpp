@@ -338,7 +338,6 @@ void TExporter::RunRecordSteps() {
     return;
 
   FRecordCounter = 0;
-  FDirectRecordCount = 0;
   const bool mayGoDirect = RecordsMayGoDirect();
   int lastDirectRow = -1;  // the grid row of the last record, when it went the direct way
   FPacer.Start();
@@ -350,7 +349,6 @@ void TExporter::RunRecordSteps() {
     if (FAborted && !ConfirmStop())
       break;
     if (mayGoDirect && WriteCurrentRecordDirect()) {
-      ++FDirectRecordCount;
       lastDirectRow = FStringGrid->Row();
     } else {
       lastDirectRow = -1;
@@ -380,6 +378,7 @@ void TExporter::RunRecordSteps() {
 }
 
 bool TExporter::RecordsMayGoDirect() {
+  FDirectRecordCount = 0;
   if (!CanWriteRecordsDirect() || FExportSource != esStringGrid || !FStringGrid || FCharsetType != ectUTF8 ||
       OnGetExportText || OnBeforeExportRow || OnExportedRecord)
     return false;
@@ -413,7 +412,14 @@ bool TExporter::WriteCurrentRecordDirect() {
     for (size_t i = 0; i < FColumnNumbers.size(); ++i)
       FDirectCells[i] = FGridCells[size_t(FColumnNumbers[i])];
   }
-  return WriteRecordDirect(FDirectCells.data());
+  // A byte-order mark that starts a cell is not its text (QString::fromUtf8 drops it).
+  for (const TUtf8Cell &cell : FDirectCells)
+    if (cell.Size >= 3 && cell.Data[0] == '\xEF' && cell.Data[1] == '\xBB' && cell.Data[2] == '\xBF')
+      return false;
+  if (!WriteRecordDirect(FDirectCells.data()))
+    return false;
+  ++FDirectRecordCount;
+  return true;
 }
 
 // ================================================================================= TExporterText

@@ -4,7 +4,7 @@
 
 #include "ExportColumns.h"
 #include "ExportFormats.h"
-#include "ExportPump.h"
+#include "ExportPacer.h"
 #include "ExportTypes.h"
 #include "ExportWriter.h"
 #include "SafeFile.h"
@@ -98,9 +98,9 @@ public:
   int RecordCounter() const { return FRecordCounter; }
   // Records of the last run written straight from the grid's text (WriteRecordDirect).
   int DirectRecordCount() const { return FDirectRecordCount; }
-  // What the record loop calls between records, by time (TExportPacer): none by default, so a run
-  // never stops for anything but its records.
-  void SetMessagePump(std::shared_ptr<IExportPump> pump) { FPacer.SetPump(std::move(pump)); }
+  // What the record loop gives the processor up to between records, by time (TExportPacer): none by
+  // default, so a run never stops for anything but its records.
+  void SetYield(std::shared_ptr<IExportYield> yield) { FPacer.SetYield(std::move(yield)); }
   TExportPacer &Pacer() { return FPacer; }
   TExportColumns &Columns() { return FColumns; }
   TExportRow &ExportRow() { return FExportRow; }

@@ -182,6 +182,16 @@ TEST_F(ExportActionsTest, HandlersCallTheSameActionAsTheButtons) {
   }
 }
 
+// A long export in the window gives the processor up every few milliseconds (to the writer of the
+// stored tables), in every format.
+TEST_F(ExportActionsTest, EveryExporterOfTheWindowYieldsByTime) {
+  for (const TExportFormatInfo &info : ExportFormats()) {
+    SCOPED_TRACE(info.Key.toStdString());
+    const auto &yield = Window->ExportComponents().Exporter(info.Format).Pacer().Yield();
+    EXPECT_NE(dynamic_cast<TThreadExportYield *>(yield.get()), nullptr);
+  }
+}
+
 TEST_F(ExportActionsTest, CancelChangesNothing) {
   const QString first = Dir.filePath(QStringLiteral("keno"));
   Dialog->Answers = {first};

@@ -175,6 +175,15 @@ TEST(ExportActions, ExportersCarryTheWindowsStoredSettings) {
   }
 }
 
+// The command line has no window to give time to: its exporters never stop between records, and
+// never read the clock.
+TEST(ExportActions, TheCommandLinesExportersNeverYield) {
+  for (const TExportFormatInfo &info : ExportFormats()) {
+    SCOPED_TRACE(info.Key.toStdString());
+    EXPECT_EQ(CreateExporter(info.Format)->Pacer().Yield(), nullptr);
+  }
+}
+
 TEST(ExportActions, EachActionRebindsTheSharedExporter) {
   QTemporaryDir dir;
   auto opener = std::make_shared<TRecordingOpener>();

@@ -363,3 +363,89 @@ TEST(ExportRun, RunsRepeatWithAFreshStateOnAnotherGrid) {
   EXPECT_EQ(exporter.Columns().Count(), 2);
   EXPECT_EQ(exporter.ExportRow().Count(), 2);
 }
+
+// The record loop gives the processor up by time, not by record. The tests' clock moves on a
+// millisecond each time it is read (the loop reads it once after each record), or not at all.
+namespace {
+
+class TCountingYield : public IExportYield {
+public:
+  std::function<void()> OnYield;
+  void Yield() override { OnYield(); }
+};
+
+struct TPacedRun {
+  qint64 Now = 0;
+  qint64 Tick = 1;       // how far each reading moves the clock on
+  qint64 YieldTime = 0;  // how far a yield moves it on
+  int Reads = 0;
+  QList<int> YieldsAfter;  // the record counter at each yield
+
+  void Bind(TExporter &exporter, bool withYield) {
+    exporter.Pacer().SetClock([this] {
+      ++Reads;
+      return Now += Tick;
+    });
+    if (!withYield)
+      return;
+    auto yield = std::make_shared<TCountingYield>();
+    yield->OnYield = [this, &exporter] {
+      YieldsAfter << exporter.RecordCounter();
+      Now += YieldTime;
+    };
+    exporter.SetYield(yield);
+  }
+};
+
+}  // namespace
+
+TEST(ExportPacing, YieldsOnceEveryFewMillisecondsOfTheRun) {
+  struct TCase {
+    const char *Name;
+    qint64 Tick, YieldTime;
+    int Records;
+    QList<int> YieldsAfter;
+  };
+  const TCase cases[] = {
+      {"a millisecond a record", 1, 0, 23, {5, 10, 15, 20}},
+      // The time away from the export does not count: the next interval starts after the yield.
+      {"a slow yield", 1, 20, 23, {5, 10, 15, 20}},
+      {"two milliseconds a record", 2, 0, 9, {3, 6, 9}},
+      {"a clock that stands still", 0, 0, 1000, {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestGrid grid = NumberedGrid(c.Records);
+    TRecordingExporter exporter;
+    BindGrid(exporter, grid);
+    TPacedRun run;
+    run.Tick = c.Tick;
+    run.YieldTime = c.YieldTime;
+    run.Bind(exporter, true);
+    EXPECT_EQ(Lines(exporter.RunToText()).size(), c.Records + 1);
+    EXPECT_EQ(run.YieldsAfter, c.YieldsAfter);
+  }
+}
+
+TEST(ExportPacing, WithoutAYieldTheClockIsNeverRead) {
+  TTestGrid grid = NumberedGrid(50);
+  TRecordingExporter exporter;
+  BindGrid(exporter, grid);
+  exporter.SetAutoCalcColWidth(true);  // a second walk over the records
+  TPacedRun run;
+  run.Bind(exporter, false);
+  EXPECT_EQ(Lines(exporter.RunToText()).size(), 51);
+  EXPECT_EQ(run.Reads, 0);
+}
+
+TEST(ExportPacing, TheWidthWalkYieldsByTimeToo) {
+  TTestGrid grid = NumberedGrid(12);
+  TRecordingExporter exporter;
+  BindGrid(exporter, grid);
+  exporter.SetAutoCalcColWidth(true);
+  TPacedRun run;
+  run.Bind(exporter, true);
+  exporter.RunToText();
+  // Five records' time in the width walk, then the record loop starts its interval afresh.
+  EXPECT_EQ(run.YieldsAfter.size(), 4);
+}

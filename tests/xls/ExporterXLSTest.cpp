@@ -719,3 +719,29 @@ TEST_F(ExporterXLSTest, TheWindowsStoredSettings) {
   EXPECT_EQ(sheet.Title(), "Sportka");
   EXPECT_EQ(exporter->Sheets().Count(), 1);
 }
+
+namespace {
+
+class TCountingYield : public IExportYield {
+public:
+  int Yields = 0;
+  void Yield() override { ++Yields; }
+};
+
+}  // namespace
+
+// The workbook's own record loop gives the processor up by time too: here a clock that moves on a
+// millisecond each time it is read, once after each of the 23 records, and one that stands still.
+TEST_F(ExporterXLSTest, RecordLoopYieldsByTimeNotByRecord) {
+  for (const qint64 tick : {1, 0}) {
+    SCOPED_TRACE(tick);
+    TSyntheticGrid grid(23);
+    auto exporter = SheetExporter(grid, File("paced.xls"));
+    auto yield = std::make_shared<TCountingYield>();
+    exporter->SetYield(yield);
+    qint64 now = 0;
+    exporter->Pacer().SetClock([&now, tick] { return now += tick; });
+    exporter->Execute();
+    EXPECT_EQ(yield->Yields, tick ? 4 : 0);
+  }
+}

@@ -1,12 +1,9 @@
-#include "ExportPump.h"
+#include "ExportPacer.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QThread>
 #include <chrono>
 
-void TEventLoopExportPump::ProcessMessages() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void TThreadExportYield::Yield() { QThread::yieldCurrentThread(); }
 
 qint64 TExportPacer::Now() const {
   if (FClock)
@@ -19,7 +16,7 @@ void TExportPacer::Pace() {
   const qint64 now = Now();
   if (now - FLast < Interval)
     return;
-  FPump->ProcessMessages();
-  // The time the pump took is not the export's: the next interval starts after it.
+  FYield->Yield();
+  // The time away is not the export's: the next interval starts after it.
   FLast = Now();
 }
