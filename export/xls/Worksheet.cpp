@@ -542,6 +542,8 @@ bool TxlsSheet::WriteRecordDirect(const TUtf8Cell *cells) {
   for (int i = 0; i < count; ++i) {
     // A text that may be too long, or has lines, goes the general way, which knows what to do.
     const TUtf8Cell &cell = cells[i];
+    if (cell.Size == 0)
+      continue;  // a cell the record lacks has no bytes at all
     if (cell.Size > MaxCellTextLength || std::memchr(cell.Data, '\n', size_t(cell.Size)) ||
         std::memchr(cell.Data, '\r', size_t(cell.Size)))
       return false;
