@@ -45,6 +45,8 @@ const QString CRLF = QStringLiteral("\r\n");
 const QString BorderTableStart = QStringLiteral(R"(<Table cellspacing=0 cellpadding=0 class="TrBC">)");
 const QString BackgroundLine = QStringLiteral("            background-color: %1;");
 const QString ColorLine = QStringLiteral("            color: %1;");
+// What an empty data cell shows, so that the cell keeps its border and background.
+const QString EmptyCellText = QStringLiteral("&nbsp;");
 
 // Template file: one section, keys named after the options they hold, colours as "#RRGGBB".
 const QString TemplateSection = QStringLiteral("HTMLTemplate");
@@ -207,9 +209,11 @@ P *PutHTMLText(P *p, QStringView S, bool interpretTags) {
     const bool control = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
     if (control || QChar::isSurrogate(u) || IsNoncharacter(u)) {
       p = PutUnit(p, Replacement);
-    } else if (interpretTags && u == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
+    } else if (interpretTags && (u == u'\r' || u == u'\n')) {
+      // A line end of any kind, CR LF included, is one break: raw, a page shows it as a space.
+      if (u == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+        ++i;
       p = Put(p, "<br>");
-      ++i;
     } else {
       p = PutUnit(p, u);
     }
@@ -263,7 +267,7 @@ QString TExporterHTML::CellValueText(const QString &text, int column) {
       value = QStringLiteral(R"(<Input type="checkbox" checked=""/>)");
   }
   if (value.isEmpty())
-    value = QStringLiteral("&nbsp");
+    value = EmptyCellText;
 
   FireGetCellParams(RecordCounter(), column, value, align, font, background);
 
@@ -425,6 +429,11 @@ void TExporterHTML::StartPage() {
     FHeadWritten = false;
   }
   WritePageHead();
+  WriteTableStart();
+}
+
+// The data table's start tag (inside the border frame), the form and the caption row.
+void TExporterHTML::WriteTableStart() {
   THTMLWriter &w = HTMLWriter();
   if (FUseBorderColor) {
     w.WriteLn(BorderTableStart);
@@ -541,11 +550,18 @@ char *TExporterHTML::PutPlainCell(char *p, const TExportCol &col, bool odd) {
   p = Put(p, " align=");
   p = PutAscii(p, align, int(std::strlen(align)));
   *p++ = '>';
-  p = text->isEmpty() ? Put(p, "&nbsp") : PutHTMLText(p, *text, FInterpretTags);
+  p = text->isEmpty() ? Put(p, "&nbsp;") : PutHTMLText(p, *text, FInterpretTags);
   return Put(p, "</td>\r\n");
 }
 
 void TExporterHTML::AfterDataRows() {
+  // No record was written: the page still holds the table with its caption row, as every other
+  // format keeps it (without captions there is no row, and so no table).
+  if (!FTableOpen && AllowCaptions()) {
+    if (!FHeadWritten)
+      WritePageHead();
+    WriteTableStart();
+  }
   WritePageEnd();
   TExporterFormatText::AfterDataRows();
 }

@@ -114,9 +114,11 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
   });
   ASSERT_TRUE(zip.Valid);
   EXPECT_EQ(zip.Names(), ODFEntries());
-  for (const TZipEntry &entry : zip.Entries)
-    EXPECT_EQ(entry.Method, 8) << entry.Name.toStdString();
-  EXPECT_TRUE(zip.Data("Thumbnails/thumbnail.png").isEmpty());
+  // The media type first, stored as it is; every other entry deflated.
+  EXPECT_EQ(zip.Entries[0].Method, 0);
+  EXPECT_EQ(zip.Data("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+  for (size_t i = 1; i < zip.Entries.size(); ++i)
+    EXPECT_EQ(zip.Entries[i].Method, 8) << zip.Entries[i].Name.toStdString();
   EXPECT_TRUE(zip.Data("Configurations2/accelerator/current.xml").isEmpty());
 
   const QByteArray ns = R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
@@ -195,15 +197,17 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                        "<meta:document-statistic/></office:meta>",
                        "</office:document-meta>"}));
 
-  const QByteArray manifest = zip.Data("META-INF/manifest.xml");
-  EXPECT_TRUE(manifest.startsWith(CrLfLines({R"(<?xml version="1.0" encoding="UTF-8" ?>)", "",
-                                             R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" >)",
-                                             R"(<manifest:file-entry manifest:media-type="application/vnd.oasis.opendocument.spreadsheet" manifest:full-path="/" />)",
-                                             R"(<manifest:file-entry manifest:media-type="" manifest:full-path="Configurations2/statusbar/" />)"})))
-      << manifest.toStdString();
-  EXPECT_TRUE(manifest.endsWith(
-      "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"settings.xml\" /></manifest:manifest>\r\n"));
-  EXPECT_EQ(manifest.count("<manifest:file-entry "), 18);
+  // The manifest lists what the package holds: no settings, no thumbnail, no empty folders.
+  EXPECT_EQ(zip.Data("META-INF/manifest.xml"),
+            CrLfLines({R"(<?xml version="1.0" encoding="UTF-8" ?>)", "",
+                       R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" >)",
+                       R"(<manifest:file-entry manifest:media-type="application/vnd.oasis.opendocument.spreadsheet" manifest:full-path="/" />)",
+                       R"(<manifest:file-entry manifest:media-type="" manifest:full-path="Configurations2/accelerator/current.xml" />)",
+                       R"(<manifest:file-entry manifest:media-type="" manifest:full-path="Configurations2/accelerator/" />)",
+                       R"(<manifest:file-entry manifest:media-type="application/vnd.sun.xml.ui.configuration" manifest:full-path="Configurations2/" />)",
+                       R"(<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="content.xml" />)",
+                       R"(<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="styles.xml" />)",
+                       R"(<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="meta.xml" /></manifest:manifest>)"}));
 }
 
 TEST_F(ODSExport, TextsAndNamesAreEscapedAndNeverTakenAsNumbers) {
