@@ -201,9 +201,8 @@ void TDocxFileMaker::WriteDocumentRelationships(TXMLWriter &w) {
   w.EndNode(true);
 }
 
-// The styles the document names: the table style "TableGrid", which adds no formatting of its own,
-// the paragraph styles of the cells, and the document's defaults, the font and size the cells leave
-// unsaid (Calibri, 11 points) and the language.
+// The styles the document names: the paragraph styles of the cells, and the document's defaults, the
+// font and size the cells leave unsaid (Calibri, 11 points) and the language.
 void TDocxFileMaker::WriteStyles(TXMLWriter &w) {
   w.BeginNode("w:styles", {"xmlns:w"}, {NsWordMain});
   w.BeginNode("w:docDefaults");
@@ -215,9 +214,6 @@ void TDocxFileMaker::WriteStyles(TXMLWriter &w) {
   w.CreateFullNode("w:lang", {"w:val"}, {Language});
   w.EndNode(true);
   w.EndNode(true);
-  w.EndNode(true);
-  w.BeginNode("w:style", {"w:type", "w:styleId"}, {"table", "TableGrid"});
-  w.CreateFullNode("w:name", {"w:val"}, {"Table Grid"});
   w.EndNode(true);
   TDocxCellStyle defaultLook;  // what a style without a property of its own takes
   for (const TDocxParagraphStyle &style : FStyles)
@@ -528,10 +524,10 @@ void TDocxFileMaker::WriteDocumentStart(TXMLWriter &w) {
   WriteTableGrid(w);
 }
 
-// The lines are the table's, stated once: around it and between every two cells.
+// The lines are the table's, stated once: around it and between every two cells. The table names
+// no table style: one that adds nothing costs LibreOffice as much again to open a long table.
 void TDocxFileMaker::WriteTableProperties(TXMLWriter &w) {
   w.BeginNode("w:tblPr");
-  w.CreateFullNode("w:tblStyle", {"w:val"}, {"TableGrid"});
   w.CreateFullNode("w:tblW", {"w:w", "w:type"}, {"0", "auto"});
   if (FBordered) {
     const QByteArray word = DocxBorderWord(FBorder.Style).toUtf8();

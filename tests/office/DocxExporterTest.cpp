@@ -66,15 +66,14 @@ QList<int> GridWidths(const QByteArray &document) {
 
 }  // namespace
 
-// The fragment with the mended bytes: the lines of the table stated once in its properties, the
+// The fragment with the mended bytes: the lines of the table stated once in its properties (no table
+// style, which only slows a reader down), the
 // column as wide as its text needs (the widest word "KENO", 622 twips in the measuring font, with the
 // cell's margins of 2 x 108 and 60 to spare), the caption row repeated on every page, the cell
 // naming its paragraph style and nothing else.
 TEST_F(DocxExport, CaptionRowOfAOneColumnTableGivesTheMendedLines) {
   const QByteArray expected = CrLfLines({
       "<w:tblPr>",
-      R"(<w:tblStyle w:val="TableGrid"/>)",
-      "",
       R"(<w:tblW w:w="0" w:type="auto"/>)",
       "",
       "<w:tblBorders>",
@@ -174,8 +173,7 @@ TEST_F(DocxExport, PackageHoldsTheTenParts) {
   EXPECT_EQ(zip.Data("word/fontTable.xml").count("<w:font "), 3);
   EXPECT_EQ(zip.Data("[Content_Types].xml").count("<Override "), 7);
 
-  // The table style the document names is declared, with no formatting of its own, beside the
-  // defaults the cells leave unsaid.
+  // The paragraph styles the cells name are declared beside the defaults the cells leave unsaid.
   EXPECT_TRUE(zip.Data("[Content_Types].xml")
                   .contains(R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"));
   EXPECT_TRUE(zip.Data("word/_rels/document.xml.rels")
@@ -196,10 +194,6 @@ TEST_F(DocxExport, PackageHoldsTheTenParts) {
                 "</w:rPr>",
                 "</w:rPrDefault>",
                 "</w:docDefaults>",
-                "",
-                R"(<w:style w:type="table" w:styleId="TableGrid">)",
-                R"(<w:name w:val="Table Grid"/>)",
-                "</w:style>",
                 "",
                 R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="Header">)",
                 R"(<w:name w:val="Header"/>)",
