@@ -8,10 +8,10 @@ command that makes that one grid again. Texts are compared under the transformat
 documents: characters the format cannot carry as U+FFFD, line ends as an XML reader gives them back.
 
 Every file is read by the Python readers (lxml, html5lib, xlrd, odfpy, python-docx); every workbook
-also by Apache POI (one JVM per batch) and every part of every OpenDocument package is validated by
-jing. The files of a sample of small grids are read besides by Gnumeric's ssconvert (XLS and ODS,
-nothing on standard error), pandoc (DOCX and ODT) and LibreOffice (the sheets to CSV, the documents
-to ODT read back by odfpy).
+and every Word document also by Apache POI (one JVM per batch for each) and every part of every
+OpenDocument package is validated by jing. The files of a sample of small grids are read besides by
+Gnumeric's ssconvert (XLS and ODS, and the HTML page, nothing on standard error), pandoc (DOCX and
+ODT) and LibreOffice (the sheets to CSV, the documents to ODT read back by odfpy).
 """
 import argparse
 import csv
@@ -70,13 +70,9 @@ def xml_expected(text):
 
 
 def html_expected(text):
-    """A cell as html5lib gives it back: "\\r\\n" is written as <br> (read back as "\\r\\n"), the
-    reader turns every other carriage return into a line feed, and an empty cell shows a no-break
-    space."""
-    text = html_safe(text).replace(" ", NBSP)
-    parts = text.split("\r\n")
-    text = "\r\n".join(p.replace("\r", "\n") for p in parts)
-    return text
+    """A cell as html5lib gives it back: spaces as no-break spaces, and every line end (CR LF, LF, CR)
+    written as <br>, read back as "\\r\\n"."""
+    return re.sub(r"\r\n|\r|\n", "\r\n", html_safe(text).replace(" ", NBSP))
 
 
 def office_expected(text):
@@ -182,8 +178,7 @@ def check_grid(folder, number, formats):
         try:
             got = reader(path, columns)
             expected = [[data_text(c) for c in row] for row in rows[1:]]
-            # A page without records has no table at all, caption row included.
-            if with_captions and (len(rows) > 1 or key != "html"):
+            if with_captions:
                 expected.insert(0, [caption_text(c) for c in rows[0]])
             if got != expected:
                 failures.append("%s: %s" % (key, first_difference(got, expected)))
@@ -225,6 +220,25 @@ def check_with_poi(folder, numbers):
         expected = [[xls_expected(c) for c in row] for row in rows]
         if got != expected:
             failures.append((number, "xls through POI: %s" % first_difference(got, expected)))
+    return failures
+
+
+def check_with_poi_docx(folder, numbers):
+    """Every Word document of the batch opened by Apache POI's package layer (its default zip-bomb
+    ratio), in one JVM: every cell."""
+    files = {n: os.path.join(folder, "grid-%d.doc" % n) for n in numbers}
+    files = {n: f for n, f in files.items() if os.path.exists(f)}
+    documents = readers.poi_docx_read(list(files.values()))
+    failures = []
+    for number, path in files.items():
+        document = documents.get(path)
+        if document is None or "error" in document:
+            failures.append((number, "docx through POI: %s" % (document or {}).get("error", "not read")))
+            continue
+        got = [[units_to_text(c) for c in row] for row in document["rows"]]
+        expected = [[office_expected(c) for c in row] for row in grid_rows(folder, number)]
+        if got != expected:
+            failures.append((number, "docx through POI: %s" % first_difference(got, expected)))
     return failures
 
 
@@ -311,8 +325,16 @@ def read_csv_rows(path, width, read_text):
 
 def check_with_gnumeric(folder, numbers, formats):
     """ssconvert reads the workbook and the spreadsheet of each sample grid into CSV: nothing on
-    standard error, and every cell's text."""
+    standard error, and every cell's text; and loads its page without a word on standard error."""
     failures = []
+    if "html" in formats:
+        for number in numbers:
+            path = os.path.join(folder, "grid-%d.html" % number)
+            if not os.path.exists(path):
+                continue
+            messages = readers.ssconvert_csv(path, os.path.join(folder, "gnumeric-%d-html.csv" % number))
+            if messages:
+                failures.append((number, "html through ssconvert: %s" % messages.strip()[:300]))
     for key, expected_text in (("xls", lambda t: gnumeric_expected(xls_expected(t))),
                                ("ods", lambda t: gnumeric_expected(office_expected(t)))):
         if key not in formats:
@@ -440,6 +462,8 @@ def main():
             numbers = list(range(start, start + count))
             if "xls" in formats:
                 failures += check_with_poi(folder, numbers)
+            if "docx" in formats:
+                failures += check_with_poi_docx(folder, numbers)
             if "ods" in formats or "odt" in formats:
                 failures += check_with_jing(folder, numbers)
             # The other readers read the files of the first few small grids of the batch.
