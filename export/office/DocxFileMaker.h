@@ -47,8 +47,6 @@ public:
   void SetBorder(const TDocxBorder *border);
   // The paragraph styles the cells name, by their index in this list. Set before FillCommonData.
   void SetParagraphStyles(std::vector<TDocxParagraphStyle> styles) { FStyles = std::move(styles); }
-  // The width of each column in twips, known once the last row is written (FinishExport).
-  const std::vector<int> &ColumnWidths() const { return FColumnWidths; }
   const QStringList &Header() const { return FHeader; }
   const QStringList &Footer() const { return FFooter; }
 

@@ -111,14 +111,6 @@ def game_rows(path):
     return [captions] + rows
 
 
-def cell_text(td):
-    parts = [td.text or ""]
-    for child in td:
-        parts.append("\n" if child.tag == "br" else "".join(child.itertext()))
-        parts.append(child.tail or "")
-    return "".join(parts)
-
-
 class Gnumeric(unittest.TestCase):
     def test_ssconvert_loads_every_page_without_a_word_and_every_cell(self):
         Fixture.make()
@@ -143,14 +135,14 @@ class HtmlParsers(unittest.TestCase):
             self.assertNotIn(b"&nbsp<", data)
             with self.subTest(name=name, reader="lxml"):
                 document = lxml.html.fromstring(data)
-                rows = [[cell_text(td) for td in tr.findall("td")] for tr in document.iter("tr")]
+                rows = [[readers.html_cell_text(td, "\n") for td in tr.findall("td")] for tr in document.iter("tr")]
                 self.assertEqual(rows, expected)
             with self.subTest(name=name, reader="html5lib"):
                 parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("lxml"), namespaceHTMLElements=False)
                 document = parser.parse(data)
                 # The page has no document type declaration; it is the only thing html5lib notes.
                 self.assertEqual([e[1] for e in parser.errors], ["expected-doctype-but-got-start-tag"])
-                rows = [[cell_text(td) for td in tr.findall("td")] for tr in document.iter("tr")]
+                rows = [[readers.html_cell_text(td, "\n") for td in tr.findall("td")] for tr in document.iter("tr")]
                 self.assertEqual(rows, expected)
 
 

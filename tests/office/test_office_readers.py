@@ -273,7 +273,7 @@ class Poi(unittest.TestCase):
     def test_poi_opens_every_ticket_table_and_reads_every_cell(self):
         Fixture.make()
         names = [game + "100" for game in GAMES] + ["dice", "tricky", "whitespace"]
-        documents = readers.poi_docx_read([Fixture.files[(name, "docx")] for name in names])
+        documents = readers.poi_read([Fixture.files[(name, "docx")] for name in names])
         for name in names:
             with self.subTest(name=name):
                 document = documents[Fixture.files[(name, "docx")]]

@@ -8,7 +8,7 @@ command that makes that one grid again. Texts are compared under the transformat
 documents: characters the format cannot carry as U+FFFD, line ends as an XML reader gives them back.
 
 Every file is read by the Python readers (lxml, html5lib, xlrd, odfpy, python-docx); every workbook
-and every Word document also by Apache POI (one JVM per batch for each) and every part of every
+and every Word document also by Apache POI (one JVM per batch) and every part of every
 OpenDocument package is validated by jing. The files of a sample of small grids are read besides by
 Gnumeric's ssconvert (XLS and ODS, and the HTML page, nothing on standard error), pandoc (DOCX and
 ODT) and LibreOffice (the sheets to CSV, the documents to ODT read back by odfpy).
@@ -102,14 +102,8 @@ def read_html(path, columns):
     if invalid:
         raise AssertionError("html5lib: invalid code points %r" % invalid[:3])
 
-    def cell_text(td):
-        parts = [td.text or ""]
-        for child in td:
-            parts.append("\r\n" if child.tag == "br" else "".join(child.itertext()))
-            parts.append(child.tail or "")
-        return "".join(parts)
-
-    return [[cell_text(td) for td in tr.findall("td")] for tr in document.findall(".//table/tbody/tr")]
+    return [[readers.html_cell_text(td, "\r\n") for td in tr.findall("td")]
+            for tr in document.findall(".//table/tbody/tr")]
 
 
 def read_xls(path, columns):
@@ -203,42 +197,27 @@ def first_difference(got, expected):
 # --- Apache POI and jing, for every file of a batch ----------------------------------------------
 
 def check_with_poi(folder, numbers):
-    """Every workbook of the batch read by Apache POI, in one JVM."""
-    files = {n: os.path.join(folder, "grid-%d.xls" % n) for n in numbers}
-    files = {n: f for n, f in files.items() if os.path.exists(f)}
-    books = readers.poi_read(list(files.values()))
+    """Every workbook and every Word document of the batch read by Apache POI, in one JVM: the
+    document opened by POI's package layer (its default zip-bomb ratio). Every cell of each."""
+    files = [(n, key, os.path.join(folder, "grid-%d.%s" % (n, ext))) for n in numbers
+             for key, ext in (("xls", "xls"), ("docx", "doc"))]
+    files = [(n, key, path) for n, key, path in files if os.path.exists(path)]
+    read = readers.poi_read([path for _, _, path in files])
     failures = []
-    for number, path in files.items():
-        book = books.get(path)
-        if book is None or "error" in book:
-            failures.append((number, "xls through POI: %s" % (book or {}).get("error", "not read")))
+    for number, key, path in files:
+        got = read.get(path)
+        if got is None or "error" in got:
+            failures.append((number, "%s through POI: %s" % (key, (got or {}).get("error", "not read"))))
             continue
         rows = grid_rows(folder, number)
         width = len(rows[0]) if rows else 0
-        got = [[units_to_text(c) for c in row] + [""] * (width - len(row)) for row in book["rows"]]
-        got += [[""] * width] * (len(rows) - len(got))  # a caption row without captions has no cells
-        expected = [[xls_expected(c) for c in row] for row in rows]
+        got = [[units_to_text(c) for c in row] for row in got["rows"]]
+        if key == "xls":
+            got = [row + [""] * (width - len(row)) for row in got]
+            got += [[""] * width] * (len(rows) - len(got))  # a caption row without captions has no cells
+        expected = [[(xls_expected if key == "xls" else office_expected)(c) for c in row] for row in rows]
         if got != expected:
-            failures.append((number, "xls through POI: %s" % first_difference(got, expected)))
-    return failures
-
-
-def check_with_poi_docx(folder, numbers):
-    """Every Word document of the batch opened by Apache POI's package layer (its default zip-bomb
-    ratio), in one JVM: every cell."""
-    files = {n: os.path.join(folder, "grid-%d.doc" % n) for n in numbers}
-    files = {n: f for n, f in files.items() if os.path.exists(f)}
-    documents = readers.poi_docx_read(list(files.values()))
-    failures = []
-    for number, path in files.items():
-        document = documents.get(path)
-        if document is None or "error" in document:
-            failures.append((number, "docx through POI: %s" % (document or {}).get("error", "not read")))
-            continue
-        got = [[units_to_text(c) for c in row] for row in document["rows"]]
-        expected = [[office_expected(c) for c in row] for row in grid_rows(folder, number)]
-        if got != expected:
-            failures.append((number, "docx through POI: %s" % first_difference(got, expected)))
+            failures.append((number, "%s through POI: %s" % (key, first_difference(got, expected))))
     return failures
 
 
@@ -460,10 +439,8 @@ def main():
             failures = [(number, failure) for number in range(start, start + count)
                         for failure in check_grid(folder, number, formats)]
             numbers = list(range(start, start + count))
-            if "xls" in formats:
+            if "xls" in formats or "docx" in formats:
                 failures += check_with_poi(folder, numbers)
-            if "docx" in formats:
-                failures += check_with_poi_docx(folder, numbers)
             if "ods" in formats or "odt" in formats:
                 failures += check_with_jing(folder, numbers)
             # The other readers read the files of the first few small grids of the batch.

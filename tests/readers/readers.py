@@ -1,6 +1,6 @@
 """Independent readers from Debian that the tests read our files with, each started once for many
-files where it can be: Apache POI (small Java programs, PoiCells.java for workbooks and PoiDocx.java
-for Word documents, one JVM each), Gnumeric's ssconvert, jing with the OASIS OpenDocument schemas,
+files where it can be: Apache POI (a small Java program, PoiCells.java, one JVM for workbooks and Word
+documents), Gnumeric's ssconvert, jing with the OASIS OpenDocument schemas,
 pandoc, LibreOffice headless and file(1).
 
 Import it with the folder on sys.path:
@@ -16,9 +16,10 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
 
-# Debian's libapache-poi-java and the libraries its HSSF reader uses.
+# Debian's libapache-poi-java, its package layer (poi-ooxml), and the libraries they use.
 POI_CLASSPATH = ":".join("/usr/share/java/%s.jar" % name for name in
-                         ("poi", "commons-collections4", "commons-math3", "commons-codec", "commons-io"))
+                         ("poi", "poi-ooxml", "poi-ooxml-schemas", "xmlbeans", "commons-compress",
+                          "commons-collections4", "commons-math3", "commons-codec", "commons-io"))
 
 
 class ReaderMissing(Exception):
@@ -36,9 +37,11 @@ def need(program, package):
 # --- Apache POI ------------------------------------------------------------------------------
 
 def poi_read(paths):
-    """Every workbook read by POI in one JVM: {path: {"sheet", "rows", "bold", "widths"} or {"error"}}."""
+    """Every workbook (".xls") and Word document (any other name) read by POI in one JVM: {path:
+    {"sheet", "rows", "bold", "widths"} for a workbook, {"tables", "rows"} for a document (opened by
+    POI's package layer, with its default zip-bomb ratio), or {"error"}}."""
     java = need("java", "default-jdk-headless")
-    if not os.path.exists("/usr/share/java/poi.jar"):
+    if not os.path.exists("/usr/share/java/poi-ooxml.jar"):
         raise ReaderMissing("Apache POI is not installed (Debian package libapache-poi-java)")
     if not paths:
         return {}
@@ -46,36 +49,22 @@ def poi_read(paths):
                             capture_output=True, timeout=900)
     if result.returncode != 0:
         raise AssertionError("POI failed: %s" % result.stderr.decode("utf-8", "replace"))
-    books = {}
+    files = {}
     for line in result.stdout.decode("ascii").splitlines():
-        book = json.loads(line)
-        books[book["file"]] = book
-    return books
+        read = json.loads(line)
+        files[read["file"]] = read
+    return files
 
 
-# Debian's POI package layer (poi-ooxml) and what it uses to open a package.
-POI_OOXML_CLASSPATH = ":".join("/usr/share/java/%s.jar" % name for name in
-                               ("poi", "poi-ooxml", "poi-ooxml-schemas", "xmlbeans", "commons-compress",
-                                "commons-collections4", "commons-codec", "commons-math3", "commons-io"))
+# --- HTML, parsed by lxml or html5lib -----------------------------------------------------------
 
-
-def poi_docx_read(paths):
-    """Every Word document opened by POI's package layer (OPCPackage, with POI's default zip-bomb
-    ratio) in one JVM: {path: {"tables", "rows"} or {"error"}}."""
-    java = need("java", "default-jdk-headless")
-    if not os.path.exists("/usr/share/java/poi-ooxml.jar"):
-        raise ReaderMissing("Apache POI is not installed (Debian package libapache-poi-java)")
-    if not paths:
-        return {}
-    result = subprocess.run([java, "-cp", POI_OOXML_CLASSPATH, os.path.join(HERE, "PoiDocx.java")] + list(paths),
-                            capture_output=True, timeout=900)
-    if result.returncode != 0:
-        raise AssertionError("POI failed: %s" % result.stderr.decode("utf-8", "replace"))
-    documents = {}
-    for line in result.stdout.decode("ascii").splitlines():
-        document = json.loads(line)
-        documents[document["file"]] = document
-    return documents
+def html_cell_text(td, line_break):
+    """The text of a table cell element, each <br> in it as line_break."""
+    parts = [td.text or ""]
+    for child in td:
+        parts.append(line_break if child.tag == "br" else "".join(child.itertext()))
+        parts.append(child.tail or "")
+    return "".join(parts)
 
 
 # --- file(1) ---------------------------------------------------------------------------------
