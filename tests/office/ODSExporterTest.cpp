@@ -147,7 +147,7 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                                       R"(<style:font-face style:name="Arial" svg:font-family="Arial" style:font-pitch="variable" /></office:font-face-decls>)",
                                       "",
                                       "<office:automatic-styles>",
-                                      R"(<style:style style:name="DefaultTableStyle" style:family="table" >)",
+                                      R"(<style:style style:name="DefaultTableStyle" style:family="table" style:master-page-name="Default" >)",
                                       R"(<style:table-properties table:display="true" style:writing-mode="lr-tb" /></style:style>)",
                                       "",
                                       R"(<style:style style:name="DefaultRowStyle" style:family="table-row" >)",
@@ -170,8 +170,38 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
   const QByteArray styles = zip.Data("styles.xml");
   EXPECT_TRUE(styles.startsWith(CrLfLines({R"(<?xml version="1.0" encoding="UTF-8" ?>)", ""}) +
                                 QByteArray(ns).replace("document-content", "document-styles")));
-  EXPECT_TRUE(styles.endsWith(CrLfLines({"</office:styles>", "", "<office:automatic-styles/></office:document-styles>"})))
-      << styles.right(200).toStdString();
+  // The sheet's page: one page wide, as many down as it takes, with the sheet's name above and the
+  // page number below.
+  EXPECT_TRUE(styles.endsWith(CrLfLines({
+      "</office:styles>",
+      "",
+      "<office:automatic-styles>",
+      R"(<style:page-layout style:name="PageLayout" >)",
+      R"(<style:page-layout-properties xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0" loext:scale-to-X="1" loext:scale-to-Y="0" />)",
+      "<style:header-style>",
+      R"(<style:header-footer-properties fo:min-height="0.75cm" fo:margin-bottom="0.25cm" /></style:header-style>)",
+      "",
+      "<style:footer-style>",
+      R"(<style:header-footer-properties fo:min-height="0.75cm" fo:margin-top="0.25cm" /></style:footer-style>)",
+      "</style:page-layout>",
+      "</office:automatic-styles>",
+      "",
+      "<office:master-styles>",
+      R"(<style:master-page style:name="Default" style:page-layout-name="PageLayout" >)",
+      "<style:header>",
+      "<text:p>",
+      "<text:sheet-name>???</text:sheet-name></text:p>",
+      "</style:header>",
+      "",
+      "<style:footer>",
+      "<text:p>Page ",
+      "<text:page-number>1</text:page-number></text:p>",
+      "</style:footer>",
+      "</style:master-page>",
+      "</office:master-styles>",
+      "</office:document-styles>",
+  })))
+      << styles.right(1500).toStdString();
   EXPECT_EQ(styles.count("<style:style "), 6) << "Default, DefaultCell and the four cell styles";
   EXPECT_TRUE(styles.contains(CrLfLines({"<office:styles>",
                                          R"(<style:style style:name="Default" style:family="table-cell" ></style:style>)",
