@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -287,6 +288,15 @@ std::array<QPushButton *, 6> Tframe_ball::ExportButtons() const {
 }
 
 bool Tframe_ball::eventFilter(QObject *watched, QEvent *event) {
+  // Ctrl+Z right after the click that cleared the table brings the table back: while the page has
+  // a table to bring back, the input leaves the key to the window's "Zpět" instead of undoing its
+  // own typing.
+  if (event->type() == QEvent::ShortcutOverride &&
+      (watched == keno_pocet_poli || watched == keno_pocet_poli->Editor()) &&
+      static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) && FPage.CanUndo()) {
+    event->ignore();
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonPress &&
       (watched == keno_pocet_poli || watched == keno_pocet_poli->Editor()) &&
       keno_pocet_poli->isEnabled() &&

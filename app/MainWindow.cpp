@@ -8,6 +8,8 @@
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
 #include "SettingsStore.h"
+#include "WindowScale.h"
+#include "actions/TicketStore.h"
 #include "games/GamePage.h"
 #include "export/core/ExportError.h"
 
@@ -29,11 +31,32 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QWindow>
 #include <new>
+#include <utility>
 
 const QString Tfrm_main::SkinSettingPath = QStringLiteral("Nastavení\\Vzhled");
 const QString Tfrm_main::SaveDialogTitle = QStringLiteral("Uložení generovaných čísel");
+const QString Tfrm_main::OpenAfterSaveSettingPath = QStringLiteral("Nastavení\\OtevritPoUlozeni");
+const QString Tfrm_main::ScaleSettingPath = QStringLiteral("Nastavení\\Velikost");
+const QString Tfrm_main::OpenDialogTitle = QStringLiteral("Otevření uložených čísel");
+const QString Tfrm_main::OpenDialogFilter =
+    QStringLiteral("tabulka polí (xml, csv)|*.xml;*.csv|dokument XML (xml)|*.xml|soubor CSV (csv)|*.csv|všechny soubory|*");
+
+namespace {
+
+// "1 pole", "3 pole", "30 polí".
+QString Fields(int count) {
+  return QStringLiteral("%1 %2").arg(count).arg(count >= 1 && count <= 4 ? QStringLiteral("pole")
+                                                                         : QStringLiteral("polí"));
+}
+
+QString Quoted(const QString &fileName) {
+  return QStringLiteral("„") + QDir::toNativeSeparators(fileName) + QStringLiteral("“");
+}
+
+}  // namespace
 
 Tfrm_main::Tfrm_main(TMainWindowServices services, QWidget *parent)
     : QMainWindow(parent), FServices(std::move(services)) {
@@ -47,6 +70,12 @@ Tfrm_main::Tfrm_main(TMainWindowServices services, QWidget *parent)
     FServices.MessageBox = std::make_shared<TQtMessageBox>(this);
   if (!FServices.Settings)
     FServices.Settings = std::make_shared<TAppRegistryStorage>(FServices.MessageBox);
+  if (!FServices.OpenDialog)
+    FServices.OpenDialog = std::make_shared<TFileOpenDialog>(this);
+  if (!FServices.Tickets)
+    FServices.Tickets = std::make_shared<TTicketStore>(TTicketStore::DefaultFolder());
+  FServices.Tickets->OnStored = [this](TGame game, const EExportError *failure) { Stored(game, failure); };
+  FChosenScale = CurrentWindowScale();
 
   setObjectName(QStringLiteral("frm_main"));
   setWindowTitle(QStringLiteral("VORNA - generátor čísel - verze Dororede"));
@@ -64,6 +93,10 @@ Tfrm_main::Tfrm_main(TMainWindowServices services, QWidget *parent)
 }
 
 Tfrm_main::~Tfrm_main() {
+  // What is still being stored is written before the window goes; nothing is told any more.
+  FClosing = true;
+  FServices.Tickets->Flush();
+  FServices.Tickets->OnStored = nullptr;
   // The frames refer to the page models: remove them first.
   delete pc;
   pc = nullptr;
@@ -86,8 +119,30 @@ void Tfrm_main::BuildMenu() {
   Steam = SkinItem(QStringLiteral("Steam"), &Tfrm_main::SteamClick);
   WLM = SkinItem(QStringLiteral("WLM"), &Tfrm_main::WLMClick);
   Wood = SkinItem(QStringLiteral("Wood"), &Tfrm_main::WoodClick);
+  Velikost = Nastaveni->addMenu(QStringLiteral("Ve&likost okna"));
+  Velikost->setObjectName(QStringLiteral("Velikost"));
+  for (std::size_t i = 0; i < WindowScales.size(); ++i) {
+    const double scale = WindowScales[i];
+    QAction *item = Velikost->addAction(ScaleCaption(scale));
+    item->setObjectName(QStringLiteral("Velikost%1").arg(int(scale * 100)));
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this, [this, item, scale](bool checked) {
+      item->setChecked(!checked);  // the check marks are UpdateVelikost's
+      Guarded([this, scale] { VelikostClick(scale); });
+    });
+    VelikostItems[i] = item;
+  }
+  connect(Velikost, &QMenu::aboutToShow, this, [this] { Guarded([this] { UpdateVelikost(); }); });
   N7 = Nastaveni->addSeparator();
   N7->setObjectName(QStringLiteral("N7"));
+  Po_ulozeni_otevrit = Nastaveni->addAction(QStringLiteral("&Po uložení otevřít soubor"));
+  Po_ulozeni_otevrit->setObjectName(QStringLiteral("Po_ulozeni_otevrit"));
+  Po_ulozeni_otevrit->setCheckable(true);
+  Po_ulozeni_otevrit->setChecked(true);
+  connect(Po_ulozeni_otevrit, &QAction::triggered, this, [this](bool checked) {
+    Po_ulozeni_otevrit->setChecked(!checked);
+    Guarded([this] { Po_ulozeni_otevritClick(); });
+  });
   Save_as_regedit = Nastaveni->addAction(QStringLiteral("&Ukládat nastavení do registru"));
   Save_as_regedit->setObjectName(QStringLiteral("Save_as_regedit"));
   Save_as_regedit->setCheckable(true);
@@ -99,6 +154,21 @@ void Tfrm_main::BuildMenu() {
   });
   // "Nastavení" sets its check marks whenever it opens.
   connect(Nastaveni, &QMenu::aboutToShow, this, Handler(&Tfrm_main::NastaveniClick));
+
+  Tabulka = mm->addMenu(QStringLiteral("&Tabulka"));
+  Tabulka->setObjectName(QStringLiteral("Tabulka"));
+  Otevrit = Tabulka->addAction(QStringLiteral("&Otevřít…"));
+  Otevrit->setObjectName(QStringLiteral("Otevrit"));
+  Otevrit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(Otevrit, &QAction::triggered, this, Handler(&Tfrm_main::OtevritClick));
+  Zpet = Tabulka->addAction(QStringLiteral("&Zpět"));
+  Zpet->setObjectName(QStringLiteral("Zpet"));
+  Zpet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Zpet->setEnabled(false);
+  connect(Zpet, &QAction::triggered, this, Handler(&Tfrm_main::ZpetClick));
+  // The shortcuts work wherever the focus is in the window, the menu closed.
+  addAction(Otevrit);
+  addAction(Zpet);
 
   onas = mm->addAction(QStringLiteral("&O nás"));
   onas->setObjectName(QStringLiteral("onas"));
@@ -190,6 +260,18 @@ void Tfrm_main::BuildPages() {
             &M::frame_ball6btn_xlsClick, &M::frame_ball6btn_xmlClick, &M::frame_ball6btn_htmlClick});
 
   pc->setCurrentWidget(tabs[PageNumber(TGame::Kostky) - 1]);
+
+  // Every table is stored after each field written and whenever it changes as a whole; "Zpět"
+  // follows the page shown.
+  for (const TGameInfo &info : GameCatalogue()) {
+    TGamePage &page = Page(info.Game);
+    const TGame game = info.Game;
+    connect(&page, &TGamePage::fieldCompleted, this, [this, game] { StoreTable(game); });
+    connect(&page, &TGamePage::tableChanged, this, [this, game] { StoreTable(game); });
+    connect(&page, &TGamePage::undoChanged, this, &Tfrm_main::UpdateZpet);
+    connect(&page, &TGamePage::runningChanged, this, &Tfrm_main::UpdateZpet);
+  }
+  connect(pc, &QTabWidget::currentChanged, this, &Tfrm_main::UpdateZpet);
 
   InstallAccessibility();
   menuBar()->setAccessibleName(QStringLiteral("Hlavní nabídka"));
@@ -304,6 +386,21 @@ void Tfrm_main::FormShow() {
     skin.SetSkinName(stored);
   ApplySkin();
   CenterOnScreen();  // the skin may have changed the window's height
+  Po_ulozeni_otevrit->setChecked(FServices.Settings->ReadString(OpenAfterSaveSettingPath, QStringLiteral("1")) !=
+                                 QLatin1String("0"));
+  ApplyOpenAfterSave();
+  const double chosen = ParseScale(FServices.Settings->ReadString(ScaleSettingPath, QString()));
+  FChosenScale = chosen > 0 ? chosen : CurrentWindowScale();
+  UpdateVelikost();
+  LoadStoredTables();
+  NoticeScaleTooLarge();
+  // Told once the window is on the screen, so that the player sees what they are about.
+  if (!FStartNotices.isEmpty())
+    QTimer::singleShot(0, this, [this] {
+      const QStringList notices = std::exchange(FStartNotices, {});
+      for (const QString &notice : notices)
+        FServices.MessageBox->ShowWarning(notice);
+    });
 }
 
 void Tfrm_main::ApplySkin() {
@@ -319,9 +416,11 @@ void Tfrm_main::closeEvent(QCloseEvent *event) {
 
 void Tfrm_main::FormCloseQuery() {
   // Closing ends the program at once: a run in progress stops where it is instead of drawing its
-  // remaining fields behind a closed window.
+  // remaining fields behind a closed window. The fields written so far are stored.
   for (const auto &page : FPages)
     page->Stop();
+  FClosing = true;
+  FServices.Tickets->Flush();
   if (FAboutBox)
     FAboutBox->hide();
   QCoreApplication::exit(0);
@@ -510,4 +609,183 @@ void Tfrm_main::Save_as_regeditClick() {
     FServices.Settings->WriteString(SkinSettingPath, skin.SkinName());
     Save_as_regedit->setChecked(true);
   }
+}
+
+void Tfrm_main::Po_ulozeni_otevritClick() {
+  const bool open = !Po_ulozeni_otevrit->isChecked();
+  Po_ulozeni_otevrit->setChecked(open);
+  ApplyOpenAfterSave();
+  FServices.Settings->WriteString(OpenAfterSaveSettingPath, open ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Tfrm_main::ApplyOpenAfterSave() {
+  for (const TExportFormatInfo &format : ExportFormats())
+    FExports.Exporter(format.Format).SetShowFile(Po_ulozeni_otevrit->isChecked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's size
+
+QRect Tfrm_main::ScreenArea() const {
+  if (FServices.ScreenArea)
+    return FServices.ScreenArea();
+  const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  return shown ? shown->availableGeometry() : QRect();
+}
+
+QSize Tfrm_main::FrameSize() const { return size().grownBy(FrameMargins()); }
+
+void Tfrm_main::UpdateVelikost() {
+  const double current = CurrentWindowScale();
+  const QSize frame = FrameSize();
+  const QSize available = ScreenArea().size();
+  for (std::size_t i = 0; i < WindowScales.size(); ++i) {
+    const double scale = WindowScales[i];
+    QAction *item = VelikostItems[i];
+    const bool fits = ScaleFits(frame, current, scale, available);
+    // The smallest size and the one chosen are always there to be chosen again.
+    item->setEnabled(fits || i == 0 || qFuzzyCompare(scale, FChosenScale));
+    item->setText(fits ? ScaleCaption(scale)
+                       : ScaleCaption(scale) + QStringLiteral(" – na obrazovku se nevejde"));
+    item->setChecked(qFuzzyCompare(scale, FChosenScale));
+  }
+}
+
+void Tfrm_main::VelikostClick(double scale) {
+  if (qFuzzyCompare(scale, FChosenScale))
+    return;
+  FChosenScale = scale;
+  FServices.Settings->WriteString(ScaleSettingPath, ScaleText(scale));
+  UpdateVelikost();
+  FServices.MessageBox->ShowInformation(
+      qFuzzyCompare(scale, CurrentWindowScale())
+          ? QStringLiteral("Okno zůstane ve velikosti %1.").arg(ScaleCaption(scale))
+          : QStringLiteral("Velikost okna %1 platí od příštího spuštění programu. Tabulky her zůstanou "
+                           "zachovány.")
+                .arg(ScaleCaption(scale)));
+}
+
+void Tfrm_main::NoticeScaleTooLarge() {
+  const double current = CurrentWindowScale();
+  const QSize frame = FrameSize();
+  const QSize available = ScreenArea().size();
+  if (available.isEmpty() || ScaleFits(frame, current, current, available))
+    return;
+  for (const double scale : WindowScales)
+    if (scale < current && ScaleFits(frame, current, scale, available)) {
+      FStartNotices << QStringLiteral("Okno se ve velikosti %1 na tuto obrazovku celé nevejde. Menší velikost, ve "
+                                      "které se vejde, nastavíte v nabídce Nastavení → Velikost okna.")
+                           .arg(ScaleCaption(current));
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stored tables
+
+void Tfrm_main::LoadStoredTables() {
+  TTicketStore &store = *FServices.Tickets;
+  QStringList notices;
+  for (const TGameInfo &info : GameCatalogue()) {
+    const TTicketStore::TLoaded loaded = store.Load(info.Game);
+    Page(info.Game).LoadFields(loaded.Fields);
+    if (!loaded.Damage)
+      continue;
+    QString notice = QStringLiteral("Uloženou tabulku hry %1 se nepodařilo načíst ze souboru %2: %3.")
+                         .arg(info.ExportName, Quoted(store.FileName(info.Game)), loaded.Damage->CzechReason());
+    if (loaded.KeepError == 0)
+      notice += QStringLiteral("\nHra začíná s prázdnou tabulkou. Soubor zůstal zachován pod názvem %1.")
+                    .arg(Quoted(loaded.KeptAs));
+    else
+      notice += QStringLiteral("\nHra začíná s prázdnou tabulkou. Soubor se nepodařilo odložit stranou, protože %1; "
+                               "zůstává proto, jak je, a tabulka hry %2 se do něj tentokrát ukládat nebude.")
+                    .arg(SystemErrorReason(loaded.KeepError), info.ExportName);
+    notices << notice;
+  }
+  if (!notices.isEmpty())
+    FStartNotices << notices.join(QStringLiteral("\n\n"));
+}
+
+void Tfrm_main::StoreTable(TGame game) { FServices.Tickets->Store(game, Page(game).CompleteRows()); }
+
+void Tfrm_main::Stored(TGame game, const EExportError *failure) {
+  if (!failure) {
+    FStoreFailing.erase(game);
+    if (FStoreFailing.empty())
+      FStoreNoticed = false;  // a later failure is told again
+    return;
+  }
+  FStoreFailing.insert(game);
+  if (FClosing) {
+    qWarning("The table of %s could not be stored: %s", qPrintable(GameInfo(game).Id), failure->what());
+    return;
+  }
+  if (FStoreNoticed)
+    return;
+  FStoreNoticed = true;
+  FServices.MessageBox->ShowWarning(
+      SaveErrorText(*failure, FServices.Tickets->FileName(game)) +
+      QStringLiteral("\nTabulky her se tam ukládají pro příští spuštění programu. Program pracuje dál a tabulky "
+                     "zůstávají v okně; co bylo uloženo dříve, zůstalo beze změny."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu "Tabulka"
+
+TGame Tfrm_main::CurrentGame() const {
+  const int index = qBound(0, pc->currentIndex(), GameCount - 1);
+  return GameCatalogue()[std::size_t(index)].Game;
+}
+
+void Tfrm_main::UpdateZpet() {
+  const TGamePage &page = Page(CurrentGame());
+  Zpet->setEnabled(page.CanUndo());
+  if (!page.CanUndo())
+    Zpet->setText(QStringLiteral("&Zpět"));
+  else
+    Zpet->setText(page.UndoKind() == TGamePage::TUndoKind::Clear ? QStringLiteral("&Zpět: vymazání tabulky")
+                                                                  : QStringLiteral("&Zpět: otevření souboru"));
+}
+
+void Tfrm_main::ZpetClick() { Page(CurrentGame()).Undo(); }
+
+void Tfrm_main::OtevritClick() {
+  const std::optional<QString> chosen = FServices.OpenDialog->Execute(OpenDialogTitle, OpenDialogFilter);
+  if (chosen)
+    OpenTicketFile(*chosen);
+}
+
+void Tfrm_main::OpenTicketFile(const QString &fileName) {
+  TTicketFile file;
+  try {
+    file = ReadTicketFile(fileName);
+  } catch (const ETicketFileError &e) {
+    qWarning("%s", e.what());
+    FServices.MessageBox->ShowError(e.CzechText());
+    return;
+  }
+  const TGameInfo &info = *file.Game;
+  TGamePage &page = Page(info.Game);
+  pc->setCurrentIndex(PageNumber(info.Game) - 1);
+  if (page.Running()) {
+    FServices.MessageBox->ShowError(
+        QStringLiteral("Do tabulky hry %1 se právě generují pole. Soubor %2 otevřete, až generování skončí.")
+            .arg(info.ExportName, Quoted(fileName)));
+    return;
+  }
+  bool append = false;
+  const int present = page._sg().FieldCount();
+  if (present > 0) {
+    const int answer = FServices.MessageBox->Choose(
+        OpenDialogTitle,
+        QStringLiteral("Tabulka hry %1 už obsahuje %2.\nPočet polí v souboru %3: %4.\n\nMají se pole ze souboru "
+                       "přidat za stávající pole, nebo je mají nahradit?")
+            .arg(info.ExportName, Fields(present), Quoted(fileName))
+            .arg(file.Fields.size()),
+        {QStringLiteral("&Přidat za ně"), QStringLiteral("&Nahradit je"), QStringLiteral("Storno")}, 0);
+    if (answer != 0 && answer != 1)
+      return;
+    append = answer == 0;
+  }
+  page.OpenFields(file.Fields, append);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The main window `Tfrm_main` (instance "frm_main"): one page per game in the page control `pc`,
-// the main menu `mm` ("Nastavení" with the skins and the settings switch, "O nás"), the save dialog
-// `sd`, the skin manager `skin` and the settings store `AppRegedit`.
+// the main menu `mm` ("Nastavení" with the skins, the window's size and the settings switches,
+// "Tabulka" with "Otevřít…" and "Zpět", "O nás"), the save dialog `sd`, the skin manager `skin`,
+// the settings store `AppRegedit` and the store of the ticket tables, which keeps every table
+// across restarts.
 //
 // The handlers of all pages are methods of this window, named after their page and control; they
 // forward to the game pages' models (TGamePage) and to the export actions. Every handler bound to
@@ -14,16 +16,21 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QRect>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 class IDrawHost;
 class IMessageBox;
+class IOpenDialog;
 class IRandomSource;
 class ISaveDialog;
 class ISettingsStore;
 class TAboutBox;
+class TTicketStore;
 class TGamePage;
 class Tframe_ball;
 class QAction;
@@ -37,6 +44,11 @@ struct TMainWindowServices {
   std::shared_ptr<ISaveDialog> SaveDialog;    // `sd`
   std::shared_ptr<IMessageBox> MessageBox;    // errors and questions
   std::shared_ptr<ISettingsStore> Settings;   // `AppRegedit`
+  std::shared_ptr<IOpenDialog> OpenDialog;    // "Otevřít…"
+  std::shared_ptr<TTicketStore> Tickets;      // the stored tables (the user's data folder)
+  // The screen's available area in device-independent pixels at the scale in use (the window's
+  // screen when empty).
+  std::function<QRect()> ScreenArea;
 };
 
 class Tfrm_main : public QMainWindow {
@@ -48,6 +60,12 @@ public:
   // The one stored setting: the skin name, subkey "Nastavení", value "Vzhled".
   static const QString SkinSettingPath;
   static const QString SaveDialogTitle;
+  // "Po uložení otevřít soubor": "1" or "0".
+  static const QString OpenAfterSaveSettingPath;
+  // "Velikost okna": the scale factor of the next start, "1", "1.5" or "2".
+  static const QString ScaleSettingPath;
+  static const QString OpenDialogTitle;
+  static const QString OpenDialogFilter;
 
   explicit Tfrm_main(TMainWindowServices services = {}, QWidget *parent = nullptr);
   ~Tfrm_main() override;
@@ -170,6 +188,15 @@ public:
   // The exporter components `ExportXML` ... `ExportHTML`, shared by all pages.
   TExportComponents &ExportComponents() { return FExports; }
 
+  // --- menu "Tabulka" ---
+  // "Otevřít…" (Ctrl+O): a table this program saved as XML, or a CSV grid with a game's captions,
+  // into the page of its game.
+  void OtevritClick();
+  // What "Otevřít…" does once the file is chosen.
+  void OpenTicketFile(const QString &fileName);
+  // "Zpět" (Ctrl+Z): the shown page's table as it was before its last clear or open.
+  void ZpetClick();
+
   // --- menu "Nastavení" ---
   void AcrylClick();
   void BluePlasticClick();
@@ -182,6 +209,10 @@ public:
   void WoodClick();
   void NastaveniClick();
   void Save_as_regeditClick();
+  // "Po uložení otevřít soubor": a saved file is opened in its application, or not.
+  void Po_ulozeni_otevritClick();
+  // "Velikost okna": the scale factor (1, 1.5, 2) of the next start.
+  void VelikostClick(double scale);
   // Selects a skin by name and refreshes the window (the nine skin handlers).
   void ChooseSkin(const QString &name);
 
@@ -212,13 +243,22 @@ public:
   QAction *Steam = nullptr;
   QAction *WLM = nullptr;
   QAction *Wood = nullptr;
+  QMenu *Velikost = nullptr;
+  std::array<QAction *, 3> VelikostItems{};  // 100 %, 150 %, 200 %
   QAction *N7 = nullptr;
+  QAction *Po_ulozeni_otevrit = nullptr;
   QAction *Save_as_regedit = nullptr;
+  QMenu *Tabulka = nullptr;
+  QAction *Otevrit = nullptr;
+  QAction *Zpet = nullptr;
   QAction *onas = nullptr;
 
   TSkinManager skin;
   // The skin items in menu order ("Acryl" ... "Wood").
   std::array<QAction *, 9> SkinItems() const;
+  // The page shown.
+  TGame CurrentGame() const;
+  TTicketStore &Tickets() const { return *FServices.Tickets; }
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -240,6 +280,23 @@ private:
   // The frame's width on each side of the client area.
   QMargins FrameMargins() const;
   void ApplySkin();
+  // Puts back the stored tables; one notice for every stored file that was no table.
+  void LoadStoredTables();
+  // Hands the page's complete rows to the store.
+  void StoreTable(TGame game);
+  // How storing went (the store's report).
+  void Stored(TGame game, const EExportError *failure);
+  // Every exporter component opens its file after a save as "Po uložení otevřít soubor" says.
+  void ApplyOpenAfterSave();
+  // "Zpět" follows the shown page.
+  void UpdateZpet();
+  // The items of "Velikost okna" offer the scales the window fits at on the screen in use.
+  void UpdateVelikost();
+  // The frame of the window in device-independent pixels (estimated until it is framed).
+  QSize FrameSize() const;
+  QRect ScreenArea() const;
+  // The window at the scale in use does not fit on the screen, and a smaller scale would.
+  void NoticeScaleTooLarge();
 
   // The engine's numbered messages in Czech for as long as the window lives.
   TCzechExportMessages FCzechMessages;
@@ -249,4 +306,12 @@ private:
   TExportComponents FExports;
   TAboutBox *FAboutBox = nullptr;
   bool FShown = false;
+  bool FClosing = false;
+  // The games whose last store failed; the user has been told since the first of them failed.
+  std::set<TGame> FStoreFailing;
+  bool FStoreNoticed = false;
+  // What the player is told once the window is on the screen after its start.
+  QStringList FStartNotices;
+  // The scale chosen for the next start (the one in use when none was chosen).
+  double FChosenScale = 1;
 };

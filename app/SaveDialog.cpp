@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 
 QStringList QtNameFilters(const QString &filter) {
@@ -16,20 +18,33 @@ QStringList QtNameFilters(const QString &filter) {
   return filters;
 }
 
+void PrepareFileDialog(QFileDialog &dialog, const QString &filter, int filterIndex, const QString &folder) {
+  const QStringList filters = QtNameFilters(filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The masks stay in the filters (they select the files shown) but not in the list of types.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty())
+    dialog.selectNameFilter(filters.value(qMax(0, filterIndex - 1)));
+  dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+  dialog.setViewMode(QFileDialog::Detail);
+  // The types ("dokument XML", "Složka") are read whole: the type column is as wide as they are,
+  // and the names take what is left.
+  if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+    QHeaderView *header = files->header();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
 std::unique_ptr<QFileDialog> TFileSaveDialog::Prepare(const QString &title, const QString &filter,
                                                      int filterIndex) const {
-  const QStringList filters = QtNameFilters(filter);
   auto dialog = std::make_unique<QFileDialog>(FParent, title);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
-  // The masks stay in the filters (they select the files shown) but not in the list of types.
-  dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters(filters);
-  if (!filters.isEmpty())
-    dialog->selectNameFilter(filters.value(qMax(0, filterIndex - 1)));
-  dialog->setDirectory(FLastFolder.isEmpty() ? QDir::homePath() : FLastFolder);
+  PrepareFileDialog(*dialog, filter, filterIndex, FLastFolder);
   // The program speaks Czech also where Qt has no translation installed.
   dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Uložit do:"));
   dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Název souboru:"));
@@ -56,4 +71,26 @@ std::optional<QString> TFileSaveDialog::Execute(const QString &title, const QStr
                          QStringLiteral("Složka \"%1\" neexistuje.\nZvolte existující složku.")
                              .arg(QDir::toNativeSeparators(info.absolutePath())));
   }
+}
+
+std::unique_ptr<QFileDialog> TFileOpenDialog::Prepare(const QString &title, const QString &filter) const {
+  auto dialog = std::make_unique<QFileDialog>(FParent, title);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  PrepareFileDialog(*dialog, filter, 0, FLastFolder);
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Oblast hledání:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Název souboru:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Soubory typu:"));
+  dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Otevřít"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Storno"));
+  return dialog;
+}
+
+std::optional<QString> TFileOpenDialog::Execute(const QString &title, const QString &filter) {
+  const std::unique_ptr<QFileDialog> dialog = Prepare(title, filter);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    return std::nullopt;
+  const QString name = dialog->selectedFiles().constFirst();
+  FLastFolder = QFileInfo(name).absolutePath();
+  return name;
 }

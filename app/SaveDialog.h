@@ -1,6 +1,6 @@
 #pragma once
-// The save dialog `sd` of the main window, reached through an interface so that tests choose the
-// file name themselves instead of showing a dialog.
+// The save dialog `sd` of the main window and the dialog of "Otevřít…", reached through interfaces
+// so that tests choose the file name themselves instead of showing a dialog.
 
 #include <QString>
 #include <memory>
@@ -41,3 +41,30 @@ private:
   QWidget *FParent;
   QString FLastFolder;  // the next dialog opens where the last file was saved
 };
+
+// The dialog of "Otevřít…": asks for an existing file to read.
+class IOpenDialog {
+public:
+  virtual ~IOpenDialog() = default;
+  // Asks for a file to open; `filter` as for ISaveDialog, its first entry selected. Returns the
+  // chosen name, or nothing when the user cancels.
+  virtual std::optional<QString> Execute(const QString &title, const QString &filter) = 0;
+};
+
+// The real dialog: a (non-native) QFileDialog that opens an existing file, in Czech, starting in
+// the folder where the last file was opened or saved.
+class TFileOpenDialog : public IOpenDialog {
+public:
+  explicit TFileOpenDialog(QWidget *parent = nullptr) : FParent(parent) {}
+  std::optional<QString> Execute(const QString &title, const QString &filter) override;
+  // The dialog Execute runs, set up but not shown.
+  std::unique_ptr<QFileDialog> Prepare(const QString &title, const QString &filter) const;
+
+private:
+  QWidget *FParent;
+  QString FLastFolder;
+};
+
+// Sets up what both dialogs share: the Czech labels Qt's translation lacks, the filters, and a list
+// of files whose type column is wide enough for the longest type the dialog shows.
+void PrepareFileDialog(QFileDialog &dialog, const QString &filter, int filterIndex, const QString &folder);

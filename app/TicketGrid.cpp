@@ -111,6 +111,13 @@ TTicketGrid::TTicketGrid(TTicketTable &table, QWidget *parent)
   // New fields are added at the bottom: keep the newest one in sight.
   connect(&table, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex &, int, int last) { ShowRowWhole(last); });
+  // A table replaced as a whole (opened, brought back, put back at start): the caption row stays
+  // the fixed row, and the last field is in sight.
+  connect(&table, &QAbstractItemModel::modelReset, this, [this] {
+    setRowHidden(0, true);
+    FCaptionRow->viewport()->update();
+    ShowRowWhole(FTable.RowCount() - 1);
+  });
 }
 
 void TTicketGrid::ShowRowWhole(int row) {

@@ -2,27 +2,32 @@
 
 #include "AboutBox.h"
 #include "AppFonts.h"
+#include "CzechTranslation.h"
 #include "DesktopServices.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
+#include "SettingsStore.h"
+#include "WindowScale.h"
 #include "export/core/TempFiles.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[]) {
   // An export's temporary file and scratch folder go away also when the window is ended by a signal.
   InstallCleanUpHandlers();
-  QApplication app(argc, argv);
+  // The size of the window chosen in "Nastavení" → "Velikost okna" (Qt reads it at start). The
+  // names QSettings and the data folder use are set before anything reads a setting.
   QApplication::setApplicationName(QStringLiteral("ZUDUVaro"));
   QApplication::setOrganizationName(QStringLiteral("ZUDUVaro"));
+  {
+    // Nothing can be shown yet: the window tells about a setting file it cannot read once it starts.
+    TAppRegistryStorage settings(std::make_shared<TSilentMessageBox>());
+    ApplyStoredScale(settings, Tfrm_main::ScaleSettingPath);
+  }
+  QApplication app(argc, argv);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/zuduvaro.png")));
-  // Qt's own texts (standard buttons, dialog columns) in Czech when the translations are installed.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTranslator);
+  // Qt's own texts (standard buttons, the file dialogs) in Czech.
+  InstallCzechTranslation();
   LoadWindowFonts();
   // The program's own dialogs (message boxes, the save dialog) share the window's font.
   QApplication::setFont(TahomaFont(11));

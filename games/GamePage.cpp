@@ -1,5 +1,7 @@
 #include "games/GamePage.h"
 
+#include "games/TicketRules.h"
+
 #include <QSet>
 
 TGamePage::TGamePage(TGame game, IDrawHost &host, IRandomSource &random, QObject *parent)
@@ -57,7 +59,8 @@ void TGamePage::HidePocetPoliArrows() {
 }
 
 QStringList TGamePage::SpeedItems() {
-  return {QStringLiteral("pomalé"), QStringLiteral("střední"), QStringLiteral("rychlé")};
+  return {QStringLiteral("pomalé"), QStringLiteral("střední"), QStringLiteral("rychlé"),
+          QStringLiteral("okamžitě")};
 }
 
 int TGamePage::PauseLength(int speedIndex) {
@@ -65,7 +68,7 @@ int TGamePage::PauseLength(int speedIndex) {
     case 0: return 1000;  // "pomalé"
     case 1: return 500;   // "střední"
     case 2: return 200;   // "rychlé"
-    default: return 0;
+    default: return 0;    // "okamžitě"
   }
 }
 
@@ -103,6 +106,9 @@ void TGamePage::PocetCiselChange() { FDisplay.Hide(); }
 void TGamePage::ClearClick() {
   // The input is disabled during a run, so a click into it cannot clear a table being filled.
   if (!FPocetPoliEnabled) return;
+  // Clearing an empty table changes nothing: what "Zpět" holds from an earlier clear stays.
+  if (FTable.FieldCount() > 0) PushUndo(TUndoKind::Clear);
+  FFieldOpen = false;
   FDisplay.Hide();
   try {
     for (int col = 0; col < FTable.ColCount(); ++col) {
@@ -115,6 +121,76 @@ void TGamePage::ClearClick() {
     throw;
   }
   WriteCaptions();
+  emit tableChanged();
+}
+
+// ---------------------------------------------------------------- the table as a whole
+
+QVector<QStringList> TGamePage::CompleteRows() const {
+  QVector<QStringList> rows = FTable.Rows();
+  if (FFieldOpen && FFieldRow > 0 && FFieldRow < rows.size()) rows.remove(FFieldRow);
+  while (rows.size() > TTicketTable::InitialRowCount && IsEmptyRow(rows.back())) rows.removeLast();
+  while (rows.size() < TTicketTable::InitialRowCount)
+    rows.append(QStringList(QVector<QString>(TTicketTable::ColumnCount)));
+  return rows;
+}
+
+QVector<QStringList> TGamePage::Numbered(const QVector<QStringList> &fields, int first) {
+  QVector<QStringList> rows;
+  rows.reserve(fields.size());
+  int number = first;
+  for (QStringList cells : fields) {
+    if (cells.isEmpty()) cells.append(QString());
+    cells[0] = QStringLiteral("Pole %1").arg(number++);
+    rows.append(std::move(cells));
+  }
+  return rows;
+}
+
+void TGamePage::LoadFields(const QVector<QStringList> &fields) {
+  QVector<QStringList> rows{FInfo.Captions};
+  rows += Numbered(fields, 1);
+  FFieldOpen = false;
+  FTable.SetRows(std::move(rows));
+}
+
+bool TGamePage::OpenFields(const QVector<QStringList> &fields, bool append) {
+  if (Running()) return false;
+  PushUndo(TUndoKind::Open);
+  QVector<QStringList> rows{FInfo.Captions};
+  if (append) {
+    const QVector<QStringList> &current = FTable.Rows();
+    for (int row = FTable.FixedRows(); row < current.size(); ++row)
+      if (!IsEmptyRow(current[row])) rows.append(current[row]);
+  }
+  rows += Numbered(fields, rows.size());
+  FFieldOpen = false;
+  FDisplay.Hide();
+  FTable.SetRows(std::move(rows));
+  emit tableChanged();
+  return true;
+}
+
+bool TGamePage::Undo() {
+  if (!CanUndo()) return false;
+  QVector<QStringList> rows = FUndo.takeLast().Rows;
+  FFieldOpen = false;
+  FTable.SetRows(std::move(rows));
+  emit undoChanged();
+  emit tableChanged();
+  return true;
+}
+
+void TGamePage::PushUndo(TUndoKind kind) {
+  FUndo.append({kind, FTable.Rows()});
+  if (FUndo.size() > UndoDepth) FUndo.removeFirst();
+  emit undoChanged();
+}
+
+void TGamePage::DropUndo() {
+  if (FUndo.isEmpty()) return;
+  FUndo.clear();
+  emit undoChanged();
 }
 
 void TGamePage::Stop() {
@@ -157,9 +233,9 @@ void TGamePage::GenerateClick() {
   AddSpareRowAfterField();
   FDisplay.Hide();
   WritePocetPoli(PocetPoli() - 1);
-  if (!Pump()) return;
+  if (!(Instant() ? FieldPump() : Pump())) return;
   FDisplay.Show(PocetCiselText());
-  if (!Pump()) return;
+  if (!StepPump()) return;
   Draw();
 }
 
@@ -179,6 +255,17 @@ void TGamePage::Draw() {
 bool TGamePage::Pump() {
   for (int i = 0; i < PumpsPerStep && !FStopped; ++i) FHost.ProcessMessages();
   return !FStopped;
+}
+
+bool TGamePage::StepPump() { return Instant() ? !FStopped : Pump(); }
+
+bool TGamePage::FieldPump() {
+  // The window still paints and reacts (closing it stops the run), but a hundred fields are not
+  // held up by a hundred repaints.
+  if (FLastPump.isValid() && FLastPump.elapsed() < InstantPumpIntervalMs) return !FStopped;
+  const bool going = Pump();
+  FLastPump.start();
+  return going;
 }
 
 void TGamePage::Pause() {
@@ -209,25 +296,39 @@ QStringList TGamePage::DrawValues(int Max, int Od, bool distinct) {
 int TGamePage::RndRange(int a, int b) { return a + FRandom.Random(b - a + 1); }
 
 void TGamePage::StartFieldRow() {
+  // A run that writes a field ends what "Zpět" could bring back: the table has gone on from there.
+  DropUndo();
   // Every value of the field goes to this row, even when an earlier field of the run had fewer
   // numbers and left cells empty above it.
   FFieldRow = FTable.RowCount() - 1;
+  FFieldOpen = true;
+  FFieldWritten = 0;
   FTable.SetCell(0, FFieldRow, QStringLiteral("Pole %1").arg(FFieldRow));
+}
+
+void TGamePage::FieldComplete() {
+  if (!FFieldOpen) return;
+  FFieldOpen = false;
+  emit fieldCompleted(FFieldRow);
 }
 
 bool TGamePage::RevealValue(int k, const QString &text) {
   FDisplay.Reveal(k, text);
   FTable.SetCell(k, FFieldRow, text);
-  if (!Pump()) return false;
+  // With its last value the field is whole (Kostky once its sum follows): it is kept from now on,
+  // even when the run stops in the pause after it.
+  if (++FFieldWritten == FFieldValues && FInfo.Extra != TExtraValue::evSum) FieldComplete();
+  if (!StepPump()) return false;
   if (FInfo.Game == TGame::Kostky) FDisplay.DieFaceChange(k);
   return PauseStep();
 }
 
 bool TGamePage::ScanReveal(int Max, int Od, int labelCount, bool distinct) {
   FRandom.Randomize();
-  if (!Pump()) return false;
+  if (!StepPump()) return false;
   const QStringList values = DrawValues(Max, qBound(0, Od, labelCount), distinct);
   StartFieldRow();
+  FFieldValues = int(values.size()) + (FInfo.Extra == TExtraValue::evPinkField ? 1 : 0);
   for (int k = 1; k <= values.size(); ++k)
     if (!RevealValue(k, values[k - 1])) return false;
   return true;
@@ -271,8 +372,16 @@ void TGamePage::ScanDraw(const std::function<void()> &revealSteps) {
 }
 
 void TGamePage::ScanFinalBlock() {
-  if (FStopped) return;
+  if (FStopped) {
+    // Stopped in the pause after the last die: the field is whole once its sum is written.
+    if (FInfo.Extra == TExtraValue::evSum && FFieldOpen && FFieldWritten == FFieldValues) {
+      AppendKostkySum();
+      FieldComplete();
+    }
+    return;
+  }
   if (FInfo.Extra == TExtraValue::evSum) AppendKostkySum();
+  FieldComplete();
   Continuation(PocetPoli());
 }
 
@@ -304,9 +413,10 @@ void TGamePage::RndList_Kostky(int Max, int Od) {
 
 void TGamePage::RndList_LuckyLines() {
   FRandom.Randomize();
-  if (!Pump()) return;
+  if (!StepPump()) return;
   const int fieldsLeft = PocetPoli();
   StartFieldRow();
+  FFieldValues = 8;
   for (int k = 1; k <= 8; ++k) {
     // Band k runs from 5k - 4 to 5k: 1-5, 6-10, ..., 36-40.
     const int value = RndRange(5 * k - 4, 5 * k);

@@ -12,9 +12,11 @@
 #include "games/GameCatalogue.h"
 #include "games/TicketTable.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 class TGamePage : public QObject {
@@ -25,7 +27,15 @@ public:
   static constexpr int PocetPoliMax = 100;
   static constexpr int PocetPoliDefault = 4;
   static constexpr int SpeedDefault = 1;  // "střední"
+  static constexpr int SpeedInstant = 3;  // "okamžitě": no pause and no pumps between the numbers
   static constexpr int PumpsPerStep = 3;  // message pumps after every step that shows something
+  // At "okamžitě" the window is given its messages between fields at most this often.
+  static constexpr int InstantPumpIntervalMs = 40;
+  // How many emptied or replaced tables "Zpět" can bring back, newest first.
+  static constexpr int UndoDepth = 20;
+
+  // What "Zpět" brings back the table from.
+  enum class TUndoKind { Clear, Open };
 
   // host and random must outlive the page; several pages may share them.
   TGamePage(TGame game, IDrawHost &host, IRandomSource &random, QObject *parent = nullptr);
@@ -62,9 +72,11 @@ public:
   void HidePocetPoliArrows();
 
   // --- "Rychlost generování" (cb_rychlost) ---
-  static QStringList SpeedItems();      // "pomalé", "střední", "rychlé"
+  static QStringList SpeedItems();      // "pomalé", "střední", "rychlé", "okamžitě"
   static int PauseLength(int speedIndex); // 1000, 500, 200 ms; 0 for any other index
   int SpeedIndex() const { return FSpeedIndex; }
+  // "okamžitě": the fields are written without a pause and without showing each number.
+  bool Instant() const { return FSpeedIndex == SpeedInstant; }
   // A new choice applies from the next pause on, also during a run.
   void SetSpeed(int index);
 
@@ -90,6 +102,24 @@ public:
   // Change of "Počet čísel": hides the slot row until the next field.
   void PocetCiselChange();
 
+  // --- the table as a whole ---
+  // The rows that hold the captions and complete fields: a field still being drawn and empty rows at
+  // the end are left out (at least the caption row and one row remain). This is what is kept of the
+  // table: the run may stop before that field is complete.
+  QVector<QStringList> CompleteRows() const;
+  // Puts back the fields of a stored table (each of 11 cells; labels are numbered again from
+  // "Pole 1"), replacing the table's fields. Nothing can be undone by it and nothing is announced.
+  void LoadFields(const QVector<QStringList> &fields);
+  // "Otevřít…": the fields of a file (checked against the game's rules) after the fields of the
+  // table, or instead of them; numbered on from the table's fields. "Zpět" brings back the table as
+  // it was. Not during a run (returns false).
+  bool OpenFields(const QVector<QStringList> &fields, bool append);
+  // "Zpět": brings back the table as it was before the last clear or open, until a run writes a
+  // field. False when there is nothing to bring back or a run is in progress.
+  bool CanUndo() const { return !FUndo.isEmpty() && !Running(); }
+  TUndoKind UndoKind() const { return FUndo.isEmpty() ? TUndoKind::Clear : FUndo.back().Kind; }
+  bool Undo();
+
   // Stops the run in progress (the window is closing): the pause in progress ends, no further value
   // or field is drawn, and the page is left ready with the remaining count.
   void Stop();
@@ -114,6 +144,12 @@ signals:
   void speedChanged(int index);
   void generateEnabledChanged(bool enabled);
   void runningChanged(bool running);
+  // A field has been written whole into row `row` of the table.
+  void fieldCompleted(int row);
+  // The table was emptied, opened into or brought back as a whole.
+  void tableChanged();
+  // What "Zpět" can bring back changed (CanUndo, UndoKind).
+  void undoChanged();
 
 private:
   void SetPocetPoliEnabled(bool enabled);
@@ -121,6 +157,17 @@ private:
   void ChangePocetPoliText(const QString &text);
   // Pumps the pending messages three times; false when the run has been stopped meanwhile.
   bool Pump();
+  // A pump between the steps of a field: none at "okamžitě".
+  bool StepPump();
+  // At "okamžitě", the pump before a field: only when the window has waited long enough.
+  bool FieldPump();
+  // The field of FFieldRow is complete: announced, and what "Zpět" held is gone.
+  void FieldComplete();
+  // Remembers the table for "Zpět".
+  void PushUndo(TUndoKind kind);
+  void DropUndo();
+  // The fields numbered "Pole 1", "Pole 2", ... from `first` on.
+  static QVector<QStringList> Numbered(const QVector<QStringList> &fields, int first);
   // Pauses; false when the run has been stopped meanwhile.
   bool PauseStep();
   // Calls the game's drawing routine with its arguments.
@@ -162,5 +209,15 @@ private:
   bool FGenerateEnabled = true;
   int FRunDepth = 0;
   bool FStopped = false;
-  int FFieldRow = 1;  // the row of the field being drawn
+  int FFieldRow = 1;         // the row of the field being drawn
+  bool FFieldOpen = false;   // a field has been started in FFieldRow and is not complete yet
+  int FFieldValues = 0;      // the values the field in FFieldRow gets
+  int FFieldWritten = 0;     // the values written into it so far
+  QElapsedTimer FLastPump;   // "okamžitě": when the window last had its messages
+
+  struct TUndoStep {
+    TUndoKind Kind;
+    QVector<QStringList> Rows;
+  };
+  QVector<TUndoStep> FUndo;  // oldest first
 };

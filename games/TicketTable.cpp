@@ -90,6 +90,29 @@ void TTicketTable::WriteCaptions(const QStringList &captions) {
   for (int col = 0; col < captions.size(); ++col) SetColumnText(col, captions[col]);
 }
 
+void TTicketTable::SetRows(QVector<QStringList> rows) {
+  for (QStringList &row : rows) {
+    while (row.size() < ColumnCount) row.append(QString());
+    if (row.size() > ColumnCount) row.erase(row.begin() + ColumnCount, row.end());
+  }
+  while (rows.size() < InitialRowCount) rows.append(QStringList(QVector<QString>(ColumnCount)));
+  beginResetModel();
+  FRows = std::move(rows);
+  endResetModel();
+  if (FRow >= FRows.size()) SetRow(FRows.size() - 1);
+}
+
+int TTicketTable::FieldCount() const {
+  int fields = 0;
+  for (int row = FixedRows(); row < FRows.size(); ++row)
+    for (const QString &cell : FRows[row])
+      if (!cell.isEmpty()) {
+        ++fields;
+        break;
+      }
+  return fields;
+}
+
 int TTicketTable::rowCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : RowCount();
 }

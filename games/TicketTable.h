@@ -53,6 +53,15 @@ public:
   // Writes the captions into row 0: SetColumnText for columns 0, 1, ... in order.
   void WriteCaptions(const QStringList &captions);
 
+  // Every row, the caption row first, each of ColumnCount cells. A copy costs next to nothing (the
+  // rows are shared until one side changes), so it can be handed to another thread as it is.
+  const QVector<QStringList> &Rows() const { return FRows; }
+  // Replaces the whole content at once (a view is told once, not per cell). Rows are cut or padded
+  // to ColumnCount cells; fewer than 2 rows are padded with empty rows.
+  void SetRows(QVector<QStringList> rows);
+  // The number of rows below the caption row that hold anything.
+  int FieldCount() const;
+
   // Replaces the text measure (the window installs one using the real font); null restores the
   // default, HeadlessTextWidth.
   void SetTextMeasure(TTextMeasure measure);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -90,6 +91,9 @@ struct TCleanUpSlot {
 
 constexpr int SlotCount = 32;
 TCleanUpSlot Slots[SlotCount];
+// Files are written from more than one thread (the window's stored tables are written in the
+// background): two registrations never take the same slot.
+std::mutex SlotsTaken;
 std::atomic<bool> HandlersInstalled{false};
 
 struct TLinuxDirent {
@@ -238,6 +242,7 @@ void TCleanUpName::Register(const QByteArray &absolutePath, bool folder) {
   if (absolutePath.size() >= PATH_MAX)
     return;
   TSignalHold hold;
+  const std::lock_guard<std::mutex> taking(SlotsTaken);
   for (int i = 0; i < SlotCount; ++i) {
     if (Slots[i].Used)
       continue;

@@ -1,5 +1,6 @@
 #include "ExporterXML.h"
 
+#include "DataPacketTags.h"
 #include "XMLNames.h"
 #include "XMLSchema.h"
 #include "export/core/ExportWriter.h"
@@ -12,12 +13,12 @@
 using ExporterXML::TXMLWriter;
 
 namespace {
-const QString DatapacketTag = QStringLiteral("DATAPACKET");
-const QString MetadataTag = QStringLiteral("METADATA");
-const QString FieldsTag = QStringLiteral("FIELDS");
-const QString FieldTag = QStringLiteral("FIELD");
-const QString RowDataTag = QStringLiteral("ROWDATA");
-const QString RowTag = QStringLiteral("ROW");
+const QString &DatapacketTag = DataPacketTags::Datapacket;
+const QString &MetadataTag = DataPacketTags::Metadata;
+const QString &FieldsTag = DataPacketTags::Fields;
+const QString &FieldTag = DataPacketTags::Field;
+const QString &RowDataTag = DataPacketTags::RowData;
+const QString &RowTag = DataPacketTags::Row;
 const QString DatarootTag = QStringLiteral("dataroot");
 const QString NoName;
 }  // namespace

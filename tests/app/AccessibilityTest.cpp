@@ -141,9 +141,10 @@ TEST_F(AccessibilityTest, InputsAndButtonsAreNamedByTheirCaptions) {
   EXPECT_EQ(tabs, QStringList({"Keno", "Šťastných 10", "Euromilióny", "Lucky Lines", "Sportka", "Kostky"}));
   // The menus by their captions, without the mnemonics' marks.
   QAccessibleInterface *menu = Of(Window->menuBar());
-  ASSERT_EQ(menu->childCount(), 2);
+  ASSERT_EQ(menu->childCount(), 3);
   EXPECT_EQ(menu->child(0)->text(QAccessible::Name), "Nastavení");
-  EXPECT_EQ(menu->child(1)->text(QAccessible::Name), "O nás");
+  EXPECT_EQ(menu->child(1)->text(QAccessible::Name), "Tabulka");
+  EXPECT_EQ(menu->child(2)->text(QAccessible::Name), "O nás");
   const auto items = [](QMenu *popup) {
     QStringList names;
     QAccessibleInterface *list = Of(popup);
@@ -152,7 +153,9 @@ TEST_F(AccessibilityTest, InputsAndButtonsAreNamedByTheirCaptions) {
         names << list->child(c)->text(QAccessible::Name);
     return names;
   };
-  EXPECT_EQ(items(Window->Nastaveni), QStringList({"Vzhled", "Ukládat nastavení do registru"}));
+  EXPECT_EQ(items(Window->Nastaveni), QStringList({"Vzhled", "Velikost okna", "Po uložení otevřít soubor",
+                                                    "Ukládat nastavení do registru"}));
+  EXPECT_EQ(items(Window->Tabulka), QStringList({"Otevřít…", "Zpět"}));
   EXPECT_EQ(items(Window->Vzhled), TSkinManager::SkinNames().mid(1, 7) + QStringList({"WLM", "Wood"}));
 }
 

@@ -57,16 +57,42 @@ class TRecordingMessageBox : public IMessageBox {
 public:
   void ShowError(const QString &text) override { Errors << text; }
   void ShowWarning(const QString &text) override { Warnings << text; }
+  void ShowInformation(const QString &text) override { Informations << text; }
   bool Confirm(const QString &title, const QString &text) override {
     Q_UNUSED(title);
     Questions << text;
     return ConfirmAnswer;
   }
+  int Choose(const QString &title, const QString &text, const QStringList &answers, int preferred) override {
+    Q_UNUSED(title);
+    Q_UNUSED(preferred);
+    Questions << text;
+    Answers = answers;
+    return ChooseAnswer;
+  }
 
   QStringList Errors;
   QStringList Warnings;
+  QStringList Informations;
   QStringList Questions;
+  QStringList Answers;     // the answers the last Choose offered
   bool ConfirmAnswer = false;
+  int ChooseAnswer = -1;   // the index Choose answers (-1: as Escape does)
+};
+
+class TFakeOpenDialog : public IOpenDialog {
+public:
+  std::optional<QString> Execute(const QString &title, const QString &filter) override {
+    Titles << title;
+    Filters << filter;
+    const QString answer = Answers.isEmpty() ? QString() : Answers.takeFirst();
+    if (answer.isNull())
+      return std::nullopt;
+    return answer;
+  }
+  QStringList Answers;  // one per dialog; a null QString (or none left): the user cancels
+  QStringList Titles;
+  QStringList Filters;
 };
 
 class TRecordingShellOpener : public IShellOpener {

@@ -175,10 +175,11 @@ TEST_F(StartupTest, EveryPageStartsWithItsInputs) {
     EXPECT_TRUE(f.keno_pocet_poli->isEnabled());
     EXPECT_FALSE(f.keno_pocet_poli->ArrowsVisible());
 
-    ASSERT_EQ(f.cb_rychlost->count(), 3);
+    ASSERT_EQ(f.cb_rychlost->count(), 4);
     EXPECT_EQ(f.cb_rychlost->itemText(0), "pomalé");
     EXPECT_EQ(f.cb_rychlost->itemText(1), "střední");
     EXPECT_EQ(f.cb_rychlost->itemText(2), "rychlé");
+    EXPECT_EQ(f.cb_rychlost->itemText(3), "okamžitě");
     EXPECT_EQ(f.cb_rychlost->currentText(), "střední");
 
     EXPECT_EQ(f.lbl_pocet_cisel->text(), "Počet čísel");
@@ -288,25 +289,44 @@ QString Mnemonic(const QAction *item) {
 TEST_F(StartupTest, MenuHoldsTheSkinsTheSwitchAndAboutUs) {
   QMenuBar *mm = Window->menuBar();
   const QList<QAction *> top = mm->actions();
-  ASSERT_EQ(top.size(), 2);
+  ASSERT_EQ(top.size(), 3);
   EXPECT_EQ(Shown(top[0]), "Nastavení");
   EXPECT_EQ(top[0]->menu(), Window->Nastaveni);
-  EXPECT_EQ(Shown(top[1]), "O nás");
-  EXPECT_EQ(top[1], Window->onas);
+  EXPECT_EQ(Shown(top[1]), "Tabulka");
+  EXPECT_EQ(top[1]->menu(), Window->Tabulka);
+  EXPECT_EQ(Shown(top[2]), "O nás");
+  EXPECT_EQ(top[2], Window->onas);
 
   const QList<QAction *> settings = Window->Nastaveni->actions();
-  ASSERT_EQ(settings.size(), 3);
+  ASSERT_EQ(settings.size(), 5);
   EXPECT_EQ(settings[0]->menu(), Window->Vzhled);
   EXPECT_EQ(Shown(settings[0]), "Vzhled");
-  EXPECT_TRUE(settings[1]->isSeparator());
-  EXPECT_EQ(settings[2], Window->Save_as_regedit);
-  EXPECT_EQ(Shown(settings[2]), "Ukládat nastavení do registru");
-  EXPECT_TRUE(settings[2]->isCheckable());
-  EXPECT_FALSE(settings[2]->isChecked());
+  EXPECT_EQ(settings[1]->menu(), Window->Velikost);
+  EXPECT_EQ(Shown(settings[1]), "Velikost okna");
+  EXPECT_TRUE(settings[2]->isSeparator());
+  EXPECT_EQ(settings[3], Window->Po_ulozeni_otevrit);
+  EXPECT_EQ(Shown(settings[3]), "Po uložení otevřít soubor");
+  EXPECT_TRUE(settings[3]->isCheckable());
+  EXPECT_TRUE(settings[3]->isChecked()) << "ticked until the user unticks it";
+  EXPECT_EQ(settings[4], Window->Save_as_regedit);
+  EXPECT_EQ(Shown(settings[4]), "Ukládat nastavení do registru");
+  EXPECT_TRUE(settings[4]->isCheckable());
+  EXPECT_FALSE(settings[4]->isChecked());
+
+  const QList<QAction *> table = Window->Tabulka->actions();
+  ASSERT_EQ(table.size(), 2);
+  EXPECT_EQ(table[0], Window->Otevrit);
+  EXPECT_EQ(Shown(table[0]), "Otevřít…");
+  EXPECT_EQ(table[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_EQ(table[1], Window->Zpet);
+  EXPECT_EQ(Shown(table[1]), "Zpět");
+  EXPECT_EQ(table[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+  EXPECT_FALSE(table[1]->isEnabled()) << "nothing to bring back yet";
 
   // Every item has a mnemonic of its own within its menu.
-  EXPECT_EQ(Mnemonic(top[0]) + Mnemonic(top[1]), "NO");
-  EXPECT_EQ(Mnemonic(settings[0]) + Mnemonic(settings[2]), "VU");
+  EXPECT_EQ(Mnemonic(top[0]) + Mnemonic(top[1]) + Mnemonic(top[2]), "NTO");
+  EXPECT_EQ(Mnemonic(settings[0]) + Mnemonic(settings[1]) + Mnemonic(settings[3]) + Mnemonic(settings[4]), "VLPU");
+  EXPECT_EQ(Mnemonic(table[0]) + Mnemonic(table[1]), "OZ");
 
   const QStringList skins = {"Acryl",  "BluePlastic", "Elegant", "Golden", "Heroes",
                              "LikeOpera", "Steam",    "WLM",     "Wood"};

@@ -8,11 +8,13 @@
 #include "FrameBall.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
+#include "actions/TicketStore.h"
 #include "games/GamePage.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 class WindowFixture : public ::testing::Test {
@@ -38,6 +40,11 @@ protected:
     services.SaveDialog = Dialog;
     services.MessageBox = Messages;
     services.Settings = std::make_shared<TAppRegistryStorage>(SettingsFile());
+    services.OpenDialog = OpenDialog;
+    // The stored tables live in the test's folder too: a new window on it is a restart.
+    services.Tickets = std::make_shared<TTicketStore>(TicketFolder());
+    if (Customize)
+      Customize(services);
     auto window = std::make_unique<Tfrm_main>(services);
     window->show();
     return window;
@@ -50,6 +57,7 @@ protected:
   }
 
   QString SettingsFile() const { return Dir.filePath(QStringLiteral("settings.ini")); }
+  QString TicketFolder() const { return Dir.filePath(QStringLiteral("tickets")); }
   QString StoredSkin() {
     return TAppRegistryStorage(SettingsFile()).ReadString(Tfrm_main::SkinSettingPath);
   }
@@ -63,8 +71,11 @@ protected:
   QTemporaryDir Dir;
   std::shared_ptr<TFakeDrawHost> Host = std::make_shared<TFakeDrawHost>();
   std::shared_ptr<TFakeSaveDialog> Dialog = std::make_shared<TFakeSaveDialog>();
+  std::shared_ptr<TFakeOpenDialog> OpenDialog = std::make_shared<TFakeOpenDialog>();
   std::shared_ptr<TRecordingMessageBox> Messages = std::make_shared<TRecordingMessageBox>();
   std::shared_ptr<TRecordingShellOpener> Shell = std::make_shared<TRecordingShellOpener>();
   std::shared_ptr<IShellOpener> PreviousOpener;
   std::unique_ptr<Tfrm_main> Window;
+  // Changes the services of the windows made from now on (a screen of another size, ...).
+  std::function<void(TMainWindowServices &)> Customize;
 };

@@ -23,6 +23,7 @@
 #include "SaveDialog.h"
 #include "SettingsStore.h"
 #include "TicketGrid.h"
+#include "actions/TicketStore.h"
 #include "games/DrawHost.h"
 #include "games/GamePage.h"
 
@@ -46,13 +47,6 @@
 #include <cstring>
 
 namespace {
-
-class TSilentMessageBox : public IMessageBox {
-public:
-  void ShowError(const QString &) override {}
-  void ShowWarning(const QString &) override {}
-  bool Confirm(const QString &, const QString &) override { return false; }
-};
 
 class TCancelledSaveDialog : public ISaveDialog {
 public:
@@ -152,6 +146,8 @@ void SavePreview(const QString &skin, const QString &folder, qreal scale) {
   services.MessageBox = std::make_shared<TSilentMessageBox>();
   services.Settings =
       std::make_shared<TAppRegistryStorage>(settingsDir.filePath(QStringLiteral("settings.ini")));
+  // The preview's tables are its own, never the user's.
+  services.Tickets = std::make_shared<TTicketStore>(settingsDir.filePath(QStringLiteral("tickets")));
   Tfrm_main window(services);
   TAboutBox about(&window, std::make_shared<TIgnoredUrlOpener>(), services.MessageBox);
   window.SetAboutBox(&about);

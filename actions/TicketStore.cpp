@@ -1,0 +1,199 @@
+#include "actions/TicketStore.h"
+
+#include "actions/ExportActions.h"
+#include "export/core/TempFiles.h"
+#include "games/TicketTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+std::size_t Index(TGame game) { return std::size_t(PageNumber(game) - 1); }
+
+// rename() that never replaces: renameat2 where the file system has it, else a new link and the
+// old name removed (a folder, which cannot be linked, after a check that the name is free).
+int RenameNoReplace(const QByteArray &from, const QByteArray &to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    return errno;
+#endif
+  if (::link(from.constData(), to.constData()) == 0)
+    return ::unlink(from.constData()) == 0 ? 0 : errno;
+  if (errno == EEXIST)
+    return EEXIST;
+  if (::access(to.constData(), F_OK) == 0)
+    return EEXIST;
+  return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+QString TTicketStore::DefaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+
+TTicketStore::TTicketStore(const QString &folder, QObject *parent) : QObject(parent), FFolder(folder) {}
+
+TTicketStore::~TTicketStore() {
+  {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FQuit = true;
+  }
+  FWake.notify_all();
+  if (FWriter.joinable())
+    FWriter.join();
+}
+
+QString TTicketStore::FileName(TGame game) const {
+  return QDir(FFolder).filePath(GameInfo(game).Id + QStringLiteral(".xml"));
+}
+
+QString TTicketStore::KeepAside(const QString &fileName) {
+  const QFileInfo info(fileName);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  const QString base = info.dir().filePath(info.completeBaseName());
+  const QByteArray from = SystemFileName(fileName);
+  int error = EEXIST;
+  for (int n = 1; n <= 9999 && error == EEXIST; ++n) {
+    const QString to = QStringLiteral("%1-poskozeny-%2%3").arg(base).arg(n).arg(suffix);
+    error = RenameNoReplace(from, SystemFileName(to));
+    if (error == 0)
+      return to;
+  }
+  throw EExportError(QStringLiteral("Cannot move \"%1\" aside: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(error))),
+                     TFileStep::Write, fileName, error);
+}
+
+TTicketStore::TLoaded TTicketStore::Load(TGame game) {
+  TLoaded loaded;
+  loaded.Game = game;
+  const QString fileName = FileName(game);
+  try {
+    TTicketFile file;
+    try {
+      file = ReadTicketFile(fileName);
+    } catch (const ETicketFileError &e) {
+      // Nothing stored yet; or a file where the folder should be, where no table can be either.
+      if (e.Kind() == ETicketFileError::CannotRead && (e.SystemError() == ENOENT || e.SystemError() == ENOTDIR))
+        return loaded;
+      throw;
+    }
+    if (file.Game->Game != game)
+      throw ETicketFileError(ETicketFileError::OtherGame, fileName).SetGames(file.Game, &GameInfo(game));
+    loaded.Fields = std::move(file.Fields);
+  } catch (const ETicketFileError &e) {
+    loaded.Damage = e;
+    try {
+      loaded.KeptAs = KeepAside(fileName);
+    } catch (const EExportError &failure) {
+      // Storing now would overwrite the only copy of what the player had: the game is left alone.
+      loaded.KeepError = failure.SystemError();
+      FBlocked[Index(game)] = true;
+    }
+  } catch (const std::bad_alloc &) {
+    loaded.Damage = ETicketFileError(ETicketFileError::CannotRead, fileName).SetSystemError(ENOMEM);
+    FBlocked[Index(game)] = true;
+    loaded.KeepError = ENOMEM;
+  }
+  return loaded;
+}
+
+void TTicketStore::Store(TGame game, QVector<QStringList> rows) {
+  if (Blocked(game))
+    return;
+  {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FPending[Index(game)] = std::move(rows);
+    if (!FWriter.joinable())
+      FWriter = std::thread([this] { WriterLoop(); });
+  }
+  FWake.notify_all();
+}
+
+void TTicketStore::Flush() {
+  {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FIdle.wait(lock, [this] {
+      if (FWriting)
+        return false;
+      for (const auto &pending : FPending)
+        if (pending)
+          return false;
+      return true;
+    });
+  }
+  DeliverReports();
+}
+
+void TTicketStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(FMutex);
+  for (;;) {
+    int next = -1;
+    FWake.wait(lock, [&] {
+      for (std::size_t i = 0; i < FPending.size(); ++i)
+        if (FPending[i]) {
+          next = int(i);
+          return true;
+        }
+      return FQuit;
+    });
+    if (next < 0)
+      return;  // the end, with nothing left to write
+    const TGame game = GameCatalogue()[std::size_t(next)].Game;
+    const QVector<QStringList> rows = std::move(*FPending[std::size_t(next)]);
+    FPending[std::size_t(next)].reset();
+    FWriting = true;
+    lock.unlock();
+    std::optional<EExportError> failure = Write(game, rows);
+    lock.lock();
+    FWriting = false;
+    // Told are failures, and the first success after one.
+    const bool wasFailing = FFailing[std::size_t(next)];
+    FFailing[std::size_t(next)] = bool(failure);
+    if (failure || wasFailing) {
+      FReports.push_back({game, std::move(failure)});
+      QMetaObject::invokeMethod(this, [this] { DeliverReports(); }, Qt::QueuedConnection);
+    }
+    FIdle.notify_all();
+  }
+}
+
+std::optional<EExportError> TTicketStore::Write(TGame game, const QVector<QStringList> &rows) {
+  try {
+    // A table of the writer's own, so the window's may go on changing meanwhile, exported by the XML
+    // button's exporter, settings and all, except that nothing is opened afterwards.
+    TTicketTable table;
+    table.SetRows(rows);
+    const std::unique_ptr<TExporterText> exporter = CreateExporter(efXML);
+    exporter->SetShowFile(false);
+    RunExportAction(*exporter, efXML, table, GameInfo(game).ExportName, FileName(game));
+    return std::nullopt;
+  } catch (const EExportError &e) {
+    return e;
+  } catch (const std::bad_alloc &) {
+    return EExportError(QStringLiteral("Not enough memory"), TFileStep::Write, FileName(game), ENOMEM);
+  } catch (const std::exception &e) {
+    return EExportError(QString::fromLocal8Bit(e.what()), TFileStep::Write, FileName(game), 0);
+  }
+}
+
+void TTicketStore::DeliverReports() {
+  std::vector<TReport> reports;
+  {
+    std::unique_lock<std::mutex> lock(FMutex);
+    reports.swap(FReports);
+  }
+  if (!OnStored)
+    return;
+  for (const TReport &report : reports)
+    OnStored(report.Game, report.Failure ? &*report.Failure : nullptr);
+}
