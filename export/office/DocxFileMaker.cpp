@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <numeric>
 
 using XMLWriter::TXMLText;
 using XMLWriter::TXMLWriter;
@@ -457,46 +458,54 @@ std::pair<int, int> DocxTextWidths(QStringView text, const TOfficeFont &font) {
   return {twips(widestWord), twips(widestLine)};
 }
 
-std::vector<int> DocxColumnWidths(const std::vector<std::pair<int, int>> &needs, int textWidth) {
+namespace {
+
+qint64 Sum(const std::vector<int> &widths) { return std::accumulate(widths.begin(), widths.end(), qint64(0)); }
+
+// from plus shares of room given in proportion to to - from, counted from the table's left edge so
+// that the widths add up exactly.
+std::vector<int> Share(const std::vector<int> &from, const std::vector<int> &to, qint64 room) {
   std::vector<int> widths;
-  qint64 words = 0, lines = 0;
-  for (const auto &[word, line] : needs) {
-    words += word;
-    lines += qMax(word, line);
-  }
-  if (lines <= textWidth) {
-    for (const auto &[word, line] : needs)
-      widths.push_back(qMax(word, line));
-  } else if (words <= textWidth) {
-    // Shares of the room counted from the table's left edge, so that the widths add up to it.
-    const qint64 lacking = lines - words;
-    const qint64 room = textWidth - words;
-    qint64 lacked = 0, given = 0;
-    for (const auto &[word, line] : needs) {
-      lacked += qMax(word, line) - word;
-      const qint64 share = lacked * room / lacking;
-      widths.push_back(word + int(share - given));
-      given = share;
-    }
-  } else {
-    qint64 measured = 0, given = 0;
-    for (const auto &need : needs) {
-      measured += need.first;
-      const qint64 share = measured * textWidth / words;
-      widths.push_back(int(share - given));
-      given = share;
-    }
+  qint64 lacking = 0;
+  for (size_t i = 0; i < from.size(); ++i)
+    lacking += to[i] - from[i];
+  qint64 lacked = 0, given = 0;
+  for (size_t i = 0; i < from.size(); ++i) {
+    lacked += to[i] - from[i];
+    const qint64 share = lacking > 0 ? lacked * room / lacking : 0;
+    widths.push_back(from[i] + int(share - given));
+    given = share;
   }
   return widths;
 }
 
-void TDocxFileMaker::MeasureCell(int i, const QString &text, int style) {
+}  // namespace
+
+std::vector<int> DocxColumnWidths(const std::vector<std::vector<int>> &levels, int textWidth) {
+  if (levels.empty())
+    return {};
+  const std::vector<int> &first = levels.front();
+  if (Sum(first) > textWidth) {
+    // Not even the words fit: in proportion to them.
+    return Share(std::vector<int>(first.size(), 0), first, textWidth);
+  }
+  size_t fitting = 0;
+  while (fitting + 1 < levels.size() && Sum(levels[fitting + 1]) <= textWidth)
+    ++fitting;
+  if (fitting + 1 == levels.size())
+    return levels.back();
+  return Share(levels[fitting], levels[fitting + 1], textWidth - Sum(levels[fitting]));
+}
+
+void TDocxFileMaker::MeasureCell(int i, const QString &text, int style, bool record) {
   if (i < 0 || i >= int(FColumnNeeds.size()) || text.isEmpty())
     return;
   const auto [word, line] = DocxTextWidths(text, FStyles[size_t(style)].Look.Font);
   TColumnNeed &need = FColumnNeeds[size_t(i)];
   need.Word = qMax(need.Word, word);
   need.Line = qMax(need.Line, line);
+  if (record)
+    need.RecordLine = qMax(need.RecordLine, line);
 }
 
 // --- word/document.xml ---
@@ -677,7 +686,7 @@ void TDocxFileMaker::AddCaptionRow(int counter, const TExportColumns &columns, i
   for (int i = 0; i < columns.Count(); ++i) {
     const QString &caption = columns[i].Caption;
     AddCell(caption, style, false);
-    MeasureCell(i, caption, style);
+    MeasureCell(i, caption, style, false);
   }
   FExportWriter->EndNode(false);
 }
@@ -688,7 +697,7 @@ void TDocxFileMaker::AddDataRow(int counter, const QVector<QString> &values, con
   for (int i = 0; i < values.size(); ++i) {
     const int style = styleOf(i);
     AddCell(values[i], style, false);
-    MeasureCell(i, values[i], style);
+    MeasureCell(i, values[i], style, true);
   }
   FExportWriter->EndNode(false);
 }
@@ -711,10 +720,16 @@ void TDocxFileMaker::FinishExport(TExportPageOrientation APageOrientation) {
                              .arg(QDir::toNativeSeparators(rows->fileName()), rows->errorString()));
     rows->close();
   }
-  std::vector<std::pair<int, int>> needs;
-  for (const TColumnNeed &need : FColumnNeeds)
-    needs.emplace_back(CellMargins + ColumnSlack + need.Word, CellMargins + ColumnSlack + need.Line);
-  FColumnWidths = DocxColumnWidths(needs, PageLayout(APageOrientation).TextWidth);
+  // Every word whole first, then every record on one line (a wrapped record makes every row of the
+  // table taller), then the captions too.
+  std::vector<std::vector<int>> levels(3);
+  for (const TColumnNeed &need : FColumnNeeds) {
+    const int record = qMax(need.Word, need.RecordLine);
+    levels[0].push_back(CellMargins + ColumnSlack + need.Word);
+    levels[1].push_back(CellMargins + ColumnSlack + record);
+    levels[2].push_back(CellMargins + ColumnSlack + qMax(record, need.Line));
+  }
+  FColumnWidths = DocxColumnWidths(levels, PageLayout(APageOrientation).TextWidth);
 
   QFile file(TempFile(DocumentPart));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))

@@ -79,8 +79,8 @@ private:
   void BeginRow(bool repeated = false);
   // One table cell holding text (not yet escaped); a text row's cell spans the table without lines.
   void AddCell(const QString &text, int style, bool textRow);
-  // Widens column i's needs to text in the font of style.
-  void MeasureCell(int i, const QString &text, int style);
+  // Widens column i's needs to text in the font of style; record: a data cell, not a caption.
+  void MeasureCell(int i, const QString &text, int style, bool record);
   // The bytes of one cell, rendered once per look by WriteCell and then copied around each text.
   struct TCellLook;
   const TCellMarkup &CellMarkup(const TCellLook &look);
@@ -117,9 +117,11 @@ private:
   TDocxBorder FBorder;
   std::vector<TDocxParagraphStyle> FStyles;
   bool FIsColumnsSectionReady = false;
-  // Per column, in twips: the longest word and the longest line of its texts.
+  // Per column, in twips: the longest word of its texts, the longest line of its data cells and the
+  // longest line of all its texts.
   struct TColumnNeed {
     int Word = 0;
+    int RecordLine = 0;
     int Line = 0;
   };
   std::vector<TColumnNeed> FColumnNeeds;
@@ -129,11 +131,12 @@ private:
   size_t FLastMarkup = 0;
 };
 
-// The widths of a table's columns in twips, within textWidth: each column as wide as its longest
-// line needs (need.second) when all fit; otherwise the room beyond the longest words (need.first)
-// shared in proportion to what each column lacks; only when even the words do not fit, every
-// column in proportion to its longest word.
-std::vector<int> DocxColumnWidths(const std::vector<std::pair<int, int>> &needs, int textWidth);
+// The widths of a table's columns in twips, within textWidth. levels holds the columns' widths at
+// rising levels of comfort, each level at least as wide as the one before in every column (the
+// longest words, then the longest lines of the data, then every line): the columns take the widest
+// level that fits, and the room left is shared towards the next level in proportion to what each
+// column lacks of it; when not even the first level fits, every column in proportion to it.
+std::vector<int> DocxColumnWidths(const std::vector<std::vector<int>> &levels, int textWidth);
 
 // The width in twips of the widest word and of the widest line of text in font (a line ends at a
 // line end; a word at a space, a tab or a line end).

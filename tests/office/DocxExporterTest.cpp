@@ -242,23 +242,26 @@ TEST_F(DocxExport, PackageHoldsTheTenParts) {
   EXPECT_EQ(Texts(document), QStringList({"Sportka", "1. číslo", "2. číslo", "Pole 1", "5", "17", "Pole 2", "23", "42"}));
 }
 
-TEST(DocxColumnWidths, TakeTheLinesTheWordsOrAShareOfThePage) {
+TEST(DocxColumnWidths, TakeTheWidestLevelThatFitsAndShareTheRest) {
   struct Case {
-    std::vector<std::pair<int, int>> Needs;  // longest word, longest line
+    std::vector<std::vector<int>> Levels;  // words, record lines, all lines
     int TextWidth;
     std::vector<int> Widths;
   } cases[] = {
       // Every line fits: each column as wide as its longest line.
-      {{{500, 900}, {300, 300}, {100, 100}}, 2000, {900, 300, 100}},
-      // The lines do not fit, the words do: the room beyond the words goes to the columns in
-      // proportion to what they lack (400 and 600 of 1000 lacking, 500 to share).
-      {{{500, 900}, {300, 900}, {100, 100}}, 1400, {700, 600, 100}},
+      {{{500, 300, 100}, {800, 300, 100}, {900, 300, 100}}, 2000, {900, 300, 100}},
+      // The records fit on one line, the captions do not: the room beyond the records goes to the
+      // columns in proportion to what their captions lack (100 and 400 of 500 lacking, 300 to share).
+      {{{500, 300, 100}, {800, 300, 100}, {900, 700, 100}}, 1500, {860, 540, 100}},
+      // Only the words fit: the room beyond them in proportion to what the records lack (400 and
+      // 400, 500 to share).
+      {{{500, 300, 100}, {900, 700, 100}, {900, 700, 100}}, 1400, {750, 550, 100}},
       // Not even the words fit: every column in proportion to its longest word.
-      {{{600, 900}, {300, 300}, {100, 100}}, 500, {300, 150, 50}},
-      {{}, 9355, {}},
+      {{{600, 300, 100}, {900, 300, 100}, {900, 300, 100}}, 500, {300, 150, 50}},
+      {{{}, {}, {}}, 9355, {}},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(DocxColumnWidths(c.Needs, c.TextWidth), c.Widths) << c.TextWidth;
+    EXPECT_EQ(DocxColumnWidths(c.Levels, c.TextWidth), c.Widths) << c.TextWidth;
 }
 
 TEST(DocxTextWidths, MeasureTheWidestWordAndLine) {
@@ -281,8 +284,8 @@ TEST(DocxTextWidths, MeasureTheWidestWordAndLine) {
 }
 
 // The columns of every game's table: each as wide as its texts need, the empty ones narrow, the
-// table within the page's text width; the number columns of a ten-number table too narrow for
-// "10. číslo" on one line but never for "číslo".
+// table within the page's text width; in a ten-number table the labels column wide enough for
+// "Pole 100", the number columns too narrow for "10. číslo" on one line but never for "číslo".
 TEST_F(DocxExport, ColumnsTakeTheWidthTheirTextsNeedWithinThePage) {
   QStringList captions = {QStringLiteral("KENO")};
   for (int i = 1; i <= 10; ++i)
@@ -298,7 +301,8 @@ TEST_F(DocxExport, ColumnsTakeTheWidthTheirTextsNeedWithinThePage) {
   ASSERT_EQ(keno.size(), 11);
   EXPECT_LE(std::accumulate(keno.begin(), keno.end(), 0), 9355);
   const TOfficeFont calibri = DefaultDocxFont();
-  EXPECT_GE(keno[0], DocxTextWidths(QStringLiteral("KENO"), calibri).first + 216);
+  // Every field's label on one line: a label that wraps makes every row twice as high.
+  EXPECT_GE(keno[0], DocxTextWidths(QStringLiteral("Pole 100"), calibri).second + 216);
   for (int c = 1; c <= 10; ++c) {
     EXPECT_GT(keno[0], keno[c]) << "the labels column is the widest";
     EXPECT_GE(keno[c], DocxTextWidths(QStringLiteral("číslo"), calibri).first + 216) << c;
