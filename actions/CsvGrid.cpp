@@ -272,6 +272,22 @@ std::pair<qint64, qint64> LineAndByte(const QByteArray &bytes, qint64 offset) {
   return {line, offset - (lineStart - text) + 1};
 }
 
+// Where the first NUL byte is when the text looks like UTF-16 without a byte-order mark, or -1:
+// its ASCII characters (digits, commas, line ends) have a NUL byte after them (little endian) or
+// before them (big endian), so NUL bytes are many and all at odd or all at even offsets. A NUL here
+// and there in UTF-8 text is read as it is.
+qint64 Utf16WithoutMark(const QByteArray &bytes, qint64 from) {
+  const qint64 sample = std::min<qint64>(bytes.size() - from, 4096);
+  qint64 zeros[2] = {0, 0};
+  for (qint64 i = 0; i < sample; ++i)
+    if (bytes[from + i] == '\0')
+      ++zeros[i % 2];
+  const qint64 most = std::max(zeros[0], zeros[1]), fewest = std::min(zeros[0], zeros[1]);
+  if (most == 0 || most * 4 < sample || fewest * 8 > most)
+    return -1;
+  return bytes.indexOf('\0', from);
+}
+
 QString ByteText(const QByteArray &bytes, qint64 offset) {
   return QStringLiteral("0x") + QString::number(uint(uchar(bytes[offset])), 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
@@ -346,6 +362,18 @@ QByteArray TCsvGrid::DecodeText(QByteArray bytes, const QString &encoding, const
     return Convert(bytes, 2, "UTF-16BE", inputName, QStringLiteral("UTF-16"));
   const bool bom = starts("\xEF\xBB\xBF", 3);
   if (bom || encoding.isEmpty() || IsUtf8Name(encoding)) {
+    const qint64 nul = Utf16WithoutMark(bytes, bom ? 3 : 0);
+    if (nul >= 0) {
+      const auto [line, byte] = LineAndByte(bytes, nul);
+      throw ECsvError(QStringLiteral("%1 is not UTF-8 text: line %2, byte %3 is a NUL byte (0x00), as in UTF-16 text "
+                                     "without a byte-order mark. Name its encoding with --encoding, for example "
+                                     "--encoding %4.")
+                          .arg(inputName)
+                          .arg(line)
+                          .arg(byte)
+                          .arg((nul - (bom ? 3 : 0)) % 2 == 1 ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE"))
+                          .toStdString());
+    }
     const qint64 bad = FirstNonUtf8(bytes, bom ? 3 : 0);
     if (bad < 0)
       return bytes;

@@ -91,6 +91,33 @@ void Export(benchmark::State &state, TExportFormat format) {
   state.SetLabel(state.range(0) == 0 ? "ticket table, cells" : "65,535 rows, cells");
 }
 
+// A grid far wider than a sheet's 256 columns, which the XLS export refuses: the time to say so
+// grows with the width no faster than reading the captions does.
+void BM_RefuseWideXLS(benchmark::State &state) {
+  SetShellOpener(nullptr);
+  const int columns = int(state.range(0));
+  QByteArray csv;
+  for (int c = 0; c < columns; ++c)
+    csv += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
+  csv += "\r\n";
+  for (int c = 0; c < columns; ++c)
+    csv += (c ? "," : "") + QByteArray::number(c % 70);
+  csv += "\r\n";
+  TCsvGrid grid(csv);
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath(QStringLiteral("wide.xls"));
+  for (auto _ : state) {
+    std::unique_ptr<TExporterText> exporter = CreateExporter(efXLS);
+    try {
+      RunExportAction(*exporter, efXLS, grid, QStringLiteral("Keno"), fileName);
+      state.SkipWithError("a grid wider than 256 columns was exported");
+    } catch (const std::exception &) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * columns);
+  state.SetLabel("columns");
+}
+
 void BM_ExportXML(benchmark::State &state) { Export(state, efXML); }
 void BM_ExportHTML(benchmark::State &state) { Export(state, efHTML); }
 void BM_ExportXLS(benchmark::State &state) { Export(state, efXLS); }
@@ -108,3 +135,5 @@ BENCHMARK(BM_ExportXLS)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportODS)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportODT)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDOCX)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument: the grid's width.
+BENCHMARK(BM_RefuseWideXLS)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);

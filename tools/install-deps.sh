@@ -12,7 +12,7 @@ packages=(
   fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   dpkg-dev file desktop-file-utils appstream lintian man-db
-  acl strace
+  acl strace libcap2-bin e2fsprogs util-linux
   default-jdk-headless libapache-poi-java gnumeric jing pandoc poppler-utils
 )
 

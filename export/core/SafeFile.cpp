@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <array>
 #include <bitset>
+#include <deque>
+#include <vector>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -76,16 +83,36 @@ int DescriptorOfName(const QByteArray &path) {
   return -1;
 }
 
-// ------------------------------------------------------------------- where the name leads
+// ------------------------------------------------------------------- small helpers
 
-struct TTarget {
-  enum TKind { Replace, Direct, InheritedDescriptor };
-  TKind Kind = Replace;
-  QByteArray Path;          // the file to create or replace, or the device (links followed)
-  QByteArray Folder, Name;  // Path split, for Replace
-  int Descriptor = -1;      // for Descriptor
-  bool Exists = false;
-  struct stat Old {};       // the file to replace
+// A descriptor closed with its owner (also when a constructor raises half-way).
+struct TFd {
+  int Fd = -1;
+  TFd() = default;
+  explicit TFd(int fd) : Fd(fd) {}
+  TFd(const TFd &) = delete;
+  TFd &operator=(const TFd &) = delete;
+  TFd(TFd &&other) noexcept : Fd(other.Fd) { other.Fd = -1; }
+  TFd &operator=(TFd &&other) noexcept {
+    if (this != &other) {
+      Close();
+      Fd = other.Fd;
+      other.Fd = -1;
+    }
+    return *this;
+  }
+  ~TFd() { Close(); }
+  TFd &operator=(int fd) {
+    Close();
+    Fd = fd;
+    return *this;
+  }
+  operator int() const { return Fd; }
+  void Close() {
+    if (Fd >= 0)
+      ::close(Fd);
+    Fd = -1;
+  }
 };
 
 QByteArray FolderOf(const QByteArray &path) {
@@ -102,75 +129,252 @@ QByteArray NameOf(const QByteArray &path) {
   return slash < 0 ? path : path.mid(slash + 1);
 }
 
-// Whether the kernel's protected_symlinks rule lets the caller follow the link: in a sticky folder
-// that others may write to, only a link of the caller's own or of the folder's owner is followed.
-bool MayFollowLink(const QByteArray &linkPath, const struct stat &link) {
+// name in folder, as a path ("." stands for the current folder).
+QByteArray Join(const QByteArray &folder, const QByteArray &name) {
+  if (folder == ".")
+    return name;
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QByteArray AbsolutePath(const QByteArray &path) {
+  if (path.startsWith('/'))
+    return path;
+  QByteArray cwd(PATH_MAX, '\0');
+  if (!::getcwd(cwd.data(), size_t(cwd.size())))
+    return path;
+  cwd.truncate(qsizetype(std::strlen(cwd.constData())));
+  return path == "." ? cwd : Join(cwd, path);
+}
+
+// ------------------------------------------------------------------- where the name leads
+
+// Whether the kernel's protected_symlinks rule lets the caller follow link, which lies in the
+// folder open as folderFd: in a sticky folder that others may write to, only a link of the
+// caller's own or of the folder's owner is followed.
+bool MayFollowLink(int folderFd, const struct stat &link) {
   struct stat folder {};
-  if (::stat(FolderOf(linkPath).constData(), &folder) != 0)
+  if (::fstat(folderFd, &folder) != 0)
     return true;  // the kernel will say what is wrong with the folder
   if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH))
     return true;
   return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
+// Walks a path component by component as the kernel does, every link on the way under the same
+// rule as the last one (MayFollowLink), holding each folder open, so that what was checked is what
+// is used. Folders are opened O_PATH: passing through a folder needs no right to read it.
+class TPathWalk {
+public:
+  // The folder path leads to, open, with its path without links ("." for the current folder);
+  // with created, missing folders are made (mode 0777 less the umask) and their paths added to
+  // it. -1 with errno when it cannot be reached; a link not followed gives EACCES and RefusedLink.
+  int OpenFolder(const QByteArray &path, QByteArray *resolved, QList<QByteArray> *created = nullptr) {
+    std::deque<QByteArray> parts;
+    AppendParts(parts, path, false);
+    TFd folder(::open(path.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QByteArray text = path.startsWith('/') ? QByteArray("/") : QByteArray(".");
+    while (folder >= 0 && !parts.empty()) {
+      const QByteArray part = parts.front();
+      parts.pop_front();
+      if (part == "..") {
+        folder = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        text = Parent(text);
+        continue;
+      }
+      struct stat st {};
+      if (::fstatat(folder, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT || !created)
+          return -1;
+        if (::mkdirat(folder, part.constData(), 0777) != 0 && errno != EEXIST)
+          return -1;
+        created->append(AbsolutePath(Join(text, part)));
+        if (::fstatat(folder, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+          return -1;
+      }
+      if (S_ISLNK(st.st_mode)) {
+        QByteArray target;
+        if (!FollowLink(folder, part, st, Join(text, part), &target))
+          return -1;
+        AppendParts(parts, target, true);
+        if (target.startsWith('/')) {
+          folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+          text = "/";
+        }
+        continue;
+      }
+      if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+      }
+      // A folder swapped for a link since fstatat is not followed: O_NOFOLLOW, O_DIRECTORY.
+      folder = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      text = Join(text, part);
+    }
+    if (folder < 0)
+      return -1;
+    *resolved = text;
+    const int fd = folder.Fd;
+    folder.Fd = -1;
+    return fd;
+  }
+
+  // Reads the link name in folder (seen as st, at path) into *target when it may be followed;
+  // false with errno (ELOOP, EACCES with RefusedLink) when not.
+  bool FollowLink(int folder, const QByteArray &name, const struct stat &st, const QByteArray &path,
+                  QByteArray *target) {
+    if (++FLinks > MaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    if (!MayFollowLink(folder, st)) {
+      RefusedLink = path;
+      errno = EACCES;
+      return false;
+    }
+    QByteArray bytes(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(folder, name.constData(), bytes.data(), size_t(bytes.size()));
+    if (length < 0)
+      return false;
+    bytes.truncate(length);
+    *target = bytes;
+    return true;
+  }
+
+  QByteArray RefusedLink;  // the link the rule did not let the walk follow
+
+private:
+  static void AppendParts(std::deque<QByteArray> &parts, const QByteArray &path, bool atFront) {
+    std::vector<QByteArray> list;
+    for (const QByteArray &part : path.split('/'))
+      if (!part.isEmpty() && part != ".")
+        list.push_back(part);
+    if (atFront)
+      parts.insert(parts.begin(), list.begin(), list.end());
+    else
+      parts.insert(parts.end(), list.begin(), list.end());
+  }
+
+  // The folder above text, a path without links.
+  static QByteArray Parent(const QByteArray &text) {
+    if (text == "/")
+      return text;
+    if (text == "." || text == ".." || text.endsWith("/.."))
+      return text == "." ? QByteArray("..") : text + "/..";
+    return FolderOf(text);
+  }
+
+  int FLinks = 0;
+};
+
+[[noreturn]] void RaiseRefusedLink(const QString &fileName, const QByteArray &link, bool lastPart) {
+  const QString what = lastPart ? QStringLiteral("It is a symbolic link")
+                                : QStringLiteral("\"%1\" is a symbolic link").arg(Native(FileNameFromSystem(link)));
+  Raise(TFileStep::Create, fileName, EACCES,
+        QStringLiteral("%1 in a folder that others may write to, and it belongs to another user: it is not followed.")
+            .arg(what));
+}
+
+struct TTarget {
+  enum TKind { Replace, Direct, InheritedDescriptor };
+  TKind Kind = Replace;
+  TFd Folder;               // the folder of the file (Replace, Direct), reached without following a refused link
+  QByteArray FolderPath;    // its path, without links
+  QByteArray Name;          // the file's name in it
+  int Descriptor = -1;      // for InheritedDescriptor
+  bool Exists = false;
+  struct stat Old {};       // the file to replace
+};
+
 TTarget ResolveTarget(const QString &fileName) {
   TTarget target;
   if (fileName.isEmpty())
     Raise(TFileStep::Create, fileName, ENOENT, QStringLiteral("No file name given."));
   QByteArray path = SystemFileName(fileName);
-  for (int links = 0;; ++links) {
-    const int descriptor = DescriptorOfName(path);
+  TPathWalk walk;
+  for (;;) {
+    int descriptor = DescriptorOfName(path);
     if (descriptor >= 0) {
       target.Kind = TTarget::InheritedDescriptor;
       target.Descriptor = descriptor;
       target.Exists = true;
       return target;
     }
+    // "name/" must be a folder: it never names a file to write.
+    bool folderOnly = false;
+    while (path.size() > 1 && path.endsWith('/')) {
+      path.chop(1);
+      folderOnly = true;
+    }
+    const QByteArray name = NameOf(path);
+    if (name.isEmpty() || name == "." || name == ".." || path == "/") {
+      QByteArray resolved;
+      TFd folder(walk.OpenFolder(path, &resolved));
+      if (folder < 0 && !walk.RefusedLink.isEmpty())
+        RaiseRefusedLink(fileName, walk.RefusedLink, false);
+      Raise(TFileStep::Create, fileName, folder < 0 ? errno : EISDIR);
+    }
+    QByteArray folderPath;
+    target.Folder = walk.OpenFolder(FolderOf(path), &folderPath);
+    if (target.Folder < 0) {
+      if (!walk.RefusedLink.isEmpty())
+        RaiseRefusedLink(fileName, walk.RefusedLink, false);
+      Raise(TFileStep::Create, fileName, errno);
+    }
+    // A folder of descriptors reached through links (/dev/fd -> /proc/self/fd).
+    if (DescriptorOfName(Join(folderPath, name)) >= 0) {
+      path = Join(folderPath, name);
+      continue;
+    }
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) {
+    if (::fstatat(target.Folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int error = errno;
       if (error != ENOENT)
         Raise(TFileStep::Create, fileName, error);
-      // A new file; a missing folder shows when the temporary file is made there.
+      if (folderOnly)
+        Raise(TFileStep::Create, fileName, EISDIR);
+      // A new file.
+      target.FolderPath = folderPath;
+      target.Name = name;
       break;
     }
     if (S_ISLNK(st.st_mode)) {
-      if (links >= MaxLinks)
-        Raise(TFileStep::Create, fileName, ELOOP);
-      if (!MayFollowLink(path, st))
-        Raise(TFileStep::Create, fileName, EACCES,
-              QStringLiteral("It is a symbolic link in a folder that others may write to, and it belongs to "
-                             "another user: it is not followed."));
-      QByteArray next(PATH_MAX, '\0');
-      const ssize_t length = ::readlink(path.constData(), next.data(), size_t(next.size()));
-      if (length < 0)
+      QByteArray next;
+      if (!walk.FollowLink(target.Folder, name, st, Join(folderPath, name), &next)) {
+        if (errno == EACCES && !walk.RefusedLink.isEmpty())
+          RaiseRefusedLink(fileName, walk.RefusedLink, true);
         Raise(TFileStep::Create, fileName, errno);
-      next.truncate(length);
-      path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
+      }
+      path = next.startsWith('/') ? next : Join(folderPath, next);
+      if (folderOnly)
+        path += '/';
       continue;
     }
     if (S_ISDIR(st.st_mode))
       Raise(TFileStep::Create, fileName, EISDIR);
+    if (folderOnly)
+      Raise(TFileStep::Create, fileName, ENOTDIR);
     target.Exists = true;
     target.Old = st;
+    target.FolderPath = folderPath;
+    target.Name = name;
     if (!S_ISREG(st.st_mode)) {
       target.Kind = TTarget::Direct;
-      target.Path = path;
       return target;
     }
     // A file the user may not write is not replaced behind their back, although its folder would allow it.
-    if (::access(path.constData(), W_OK) != 0)
+    if (::faccessat(target.Folder, name.constData(), W_OK, 0) != 0)
       Raise(TFileStep::Create, fileName, errno);
     break;
   }
   target.Kind = TTarget::Replace;
-  target.Path = path;
-  target.Folder = FolderOf(path);
-  target.Name = NameOf(path);
+  // The folder is written to and synced: it is opened for reading where that is allowed.
+  const int readable = ::openat(target.Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable >= 0)
+    target.Folder = readable;
   return target;
 }
 
-// ------------------------------------------------------------------- small helpers
+// ------------------------------------------------------------------- bytes
 
 // Writes all size bytes to fd: at offset at (pwrite) when at is 0 or more, else wherever fd stands
 // (a pipe, a terminal, a file opened for appending). A write that takes nothing counts as a full disk.
@@ -220,34 +424,115 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// A descriptor closed with its owner (also when a constructor raises half-way).
-struct TFd {
-  int Fd = -1;
-  TFd() = default;
-  TFd(const TFd &) = delete;
-  TFd &operator=(const TFd &) = delete;
-  ~TFd() { Close(); }
-  TFd &operator=(int fd) {
-    Close();
-    Fd = fd;
-    return *this;
-  }
-  operator int() const { return Fd; }
-  void Close() {
-    if (Fd >= 0)
-      ::close(Fd);
-    Fd = -1;
-  }
-};
+// ------------------------------------------------------------------- what a write may cost a file
 
-QByteArray AbsolutePath(const QByteArray &path) {
-  if (path.startsWith('/'))
-    return path;
-  QByteArray cwd(PATH_MAX, '\0');
-  if (!::getcwd(cwd.data(), size_t(cwd.size())))
-    return path;
-  cwd.truncate(qsizetype(std::strlen(cwd.constData())));
-  return cwd + '/' + path;
+// Whether the process holds capability (CAP_FSETID ...) in its effective set.
+bool HasCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0)
+    return false;
+  return (data[capability / 32].effective >> (capability % 32)) & 1u;
+}
+
+bool InGroup(gid_t group) {
+  if (::getegid() == group)
+    return true;
+  const int count = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(size_t(std::max(count, 0)));
+  const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+  return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.begin() + std::max(got, 0);
+}
+
+// The value of the extended attribute name of fd; false when it has none (or cannot be read).
+bool ReadAttribute(int fd, const char *name, QByteArray *value) {
+  const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+  if (size < 0)
+    return false;
+  value->resize(size);
+  const ssize_t got = ::fgetxattr(fd, name, value->data(), size_t(value->size()));
+  if (got < 0)
+    return false;
+  value->truncate(got);
+  return true;
+}
+
+const char *const CapabilityAttribute = "security.capability";
+
+// The set-user-ID and set-group-ID bits a write clears: setgid only with group execute (without
+// it, the bit marks mandatory locking and stays).
+mode_t SetIdBits(mode_t mode) {
+  return (mode & S_ISUID) | ((mode & S_ISGID) && (mode & S_IXGRP) ? S_ISGID : 0);
+}
+
+// What of the file's privileges (set-ID bits, capabilities) writing it costs, and what the
+// process may put back: the reason it refuses to write in place, or empty.
+QString WhyNotWriteInPlace(const struct stat &file, bool capabilities) {
+  if (SetIdBits(file.st_mode) && !HasCapability(CAP_FSETID)) {
+    const bool mayChmod = file.st_uid == ::geteuid() || HasCapability(CAP_FOWNER);
+    if (!mayChmod || ((file.st_mode & S_ISGID) && !InGroup(file.st_gid)))
+      return QStringLiteral("It is a set-user-ID or set-group-ID program: writing it in place would clear that, and "
+                            "only its owner may set it again. It is left as it was.");
+  }
+  if (capabilities && !HasCapability(CAP_SETFCAP))
+    return QStringLiteral("It carries file capabilities: writing it in place would remove them, and only a process "
+                          "allowed to set capabilities may put them back. It is left as it was.");
+  return QString();
+}
+
+// Puts back the set-ID bits and capabilities a write to fd cleared; false with errno when they
+// are not all there afterwards.
+bool RestorePrivileges(int fd, const struct stat &old, const QByteArray *capabilities) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0)
+    return false;
+  if ((now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0)
+    return false;
+  if (capabilities && ::fsetxattr(fd, CapabilityAttribute, capabilities->constData(), size_t(capabilities->size()), 0) != 0)
+    return false;
+  QByteArray value;
+  if (::fstat(fd, &now) != 0 || (capabilities && (!ReadAttribute(fd, CapabilityAttribute, &value) || value != *capabilities)))
+    return false;
+  if ((now.st_mode & 07777) != (old.st_mode & 07777)) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
+}
+
+// An access ACL (system.posix_acl_access) of the given entries: tag, permissions, id.
+QByteArray AccessAcl(std::initializer_list<std::array<quint32, 3>> entries) {
+  QByteArray acl;
+  const auto put = [&acl](quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      acl += char((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // version
+  for (const auto &entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return acl;
+}
+
+// Lets the owner of the file described by old read the private copy fd of its content, made by
+// another user (a member of the file's group): the copy takes the file's group and an ACL entry
+// for its owner, as far as the system allows.
+void ShareWithOwner(int fd, const struct stat &old) {
+  if (old.st_uid == ::geteuid())
+    return;
+  const bool group = ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+  const quint32 groupBits = group ? (old.st_mode >> 3) & 06 : 0;
+  const quint32 ownerBits = ((old.st_mode >> 6) & 06) | 04;
+  const quint32 undefined = 0xFFFFFFFFu;
+  const QByteArray acl = AccessAcl({{0x01, 06, undefined},                  // the copy's own user
+                                    {0x02, ownerBits, quint32(old.st_uid)},  // the file's owner
+                                    {0x04, groupBits, undefined},
+                                    {0x10, ownerBits | groupBits, undefined},  // mask
+                                    {0x20, 0, undefined}});
+  if (::fsetxattr(fd, "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0 && group)
+    ::fchmod(fd, 0600 | (groupBits << 3));  // no ACLs here: the group at least
 }
 
 }  // namespace
@@ -278,7 +563,7 @@ public:
     if (LastFailedOutput == this)
       LastFailedOutput = nullptr;
     if (FTempNamed)
-      ::unlinkat(FFolder, FTempName.constData(), 0);
+      ::unlinkat(FTarget.Folder, FTempName.constData(), 0);
   }
 
   bool isSequential() const override { return true; }
@@ -289,6 +574,8 @@ public:
   bool Failed() const { return FFailed; }
 
   [[noreturn]] void RaiseFailure() const {
+    if (FSpoolFailed)
+      RaiseSpoolFailure(FFailedStep, FError);
     if (FTarget.Kind == TTarget::InheritedDescriptor && FTarget.Descriptor == 1)
       RaiseStandardOutput(FFailedStep, FFileName, FError);
     Raise(FFailedStep, FFileName, FError);
@@ -298,7 +585,7 @@ public:
     if (FTarget.Kind == TTarget::Direct && FSpool < 0) {
       FSpool = CreateSpool();
       if (FSpool < 0)
-        Raise(TFileStep::Create, FFileName, errno);
+        RaiseSpoolFailure(TFileStep::Create, errno);
     }
     return Sink();
   }
@@ -307,6 +594,8 @@ public:
     if (!FFailed)
       Fail(error);
   }
+
+  bool Spooled() const { return FSpool >= 0; }
 
   // Writes out the buffer, syncs and puts the file in place; raises on any failure.
   void Finish() {
@@ -329,6 +618,7 @@ public:
     case TTarget::InheritedDescriptor:
       if (!CopyBytes(FSpool, FTarget.Descriptor, false)) {
         Fail(errno);
+        FSpoolFailed = false;  // the descriptor's own failure
         RaiseFailure();
       }
       break;
@@ -352,6 +642,7 @@ private:
   void Fail(int error) {
     FFailed = true;
     FError = error ? error : EIO;
+    FSpoolFailed = FSpool >= 0;  // the bytes went to the spool, not yet to the output
     setErrorString(SystemReason(FError));
     LastFailedOutput = this;
   }
@@ -365,16 +656,22 @@ private:
     return true;
   }
 
+  // The spool under the temporary location failed, not the output itself: its folder is named.
+  [[noreturn]] void RaiseSpoolFailure(TFileStep step, int error) const {
+    const QString reason = QStringLiteral("cannot spool the export in the temporary folder \"%1\": %2")
+                               .arg(TemporaryLocationName(), SystemReason(error));
+    if (FTarget.Kind == TTarget::InheritedDescriptor && FTarget.Descriptor == 1)
+      throw EExportError(QStringLiteral("Cannot write to standard output: %1").arg(reason), step, FFileName, error);
+    Raise(step, FFileName, error, reason.left(1).toUpper() + reason.mid(1));
+  }
+
   // ---- opening
 
   void OpenTemporary() {
-    FFolder = ::open(FTarget.Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (FFolder < 0)
-      Raise(TFileStep::Create, FFileName, errno);
     // Unnamed, where the system allows it: nothing to find, swap or leave behind until it is complete.
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-      FFile = ::openat(FFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+      FFile = ::openat(FTarget.Folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
       if (FFile >= 0)
         return;
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -394,9 +691,10 @@ private:
     TSignalHold hold;
     for (int attempt = 0; attempt < 100; ++attempt) {
       *name = TemporaryName();
-      const int fd = ::openat(FFolder, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      const int fd =
+          ::openat(FTarget.Folder, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) {
-        cleanUp.Register(AbsolutePath(FTarget.Folder + '/' + *name), false);
+        cleanUp.Register(AbsolutePath(Join(FTarget.FolderPath, *name)), false);
         return fd;
       }
       if (errno != EEXIST)
@@ -412,7 +710,7 @@ private:
     QByteArray suffix(".");
     for (int i = 0; i < 6; ++i)
       suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    long longest = ::fpathconf(FFolder, _PC_NAME_MAX);
+    long longest = ::fpathconf(FTarget.Folder, _PC_NAME_MAX);
     if (longest <= 0)
       longest = 255;
     QByteArray base = FTarget.Name;
@@ -426,7 +724,7 @@ private:
   }
 
   void OpenDirect() {
-    FFile = ::open(FTarget.Path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    FFile = ::openat(FTarget.Folder, FTarget.Name.constData(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (FFile < 0)
       Raise(TFileStep::Create, FFileName, errno);
     struct stat st {};
@@ -445,7 +743,7 @@ private:
     // Spooled privately first: a failed export writes nothing there, every format can go there.
     FSpool = CreateSpool();
     if (FSpool < 0)
-      Raise(TFileStep::Create, FFileName, errno);
+      RaiseSpoolFailure(TFileStep::Create, errno);
   }
 
   // ---- putting the file in place
@@ -453,8 +751,12 @@ private:
   void FinishReplace() {
     if (!SyncToDisk(FFile))
       Raise(TFileStep::Write, FFileName, errno);
+    // Held until the new content is in place: another save of the same file waits for it.
+    TFd lock;
+    if (FTarget.Exists)
+      LockTarget(lock);
     if (FTarget.Exists) {
-      if (!KeepIdentity()) {
+      if (!KeepIdentity(lock)) {
         WriteInPlace();
         return;
       }
@@ -464,31 +766,74 @@ private:
     MoveIntoPlace();
   }
 
+  // Locks the file the name leads to now (flock), waiting while another save holds it, so that
+  // saves of one file follow each other whole; a file replaced meanwhile is locked anew. Takes the
+  // file's state as it is once locked; a file removed meanwhile makes the save a new file.
+  void LockTarget(TFd &lock) {
+    const char *name = FTarget.Name.constData();
+    for (int attempt = 0;; ++attempt) {
+      const int flags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+      lock = ::openat(FTarget.Folder, name, O_RDONLY | flags);
+      if (lock < 0 && errno == EACCES)
+        lock = ::openat(FTarget.Folder, name, O_WRONLY | flags);
+      if (lock < 0) {
+        if (errno == ENOENT) {
+          FTarget.Exists = false;
+          return;
+        }
+        Raise(TFileStep::Write, FFileName, errno == ELOOP ? EBUSY : errno);
+      }
+      // Interrupted by a signal that does not end the run: wait on. A file system without locks
+      // (ENOLCK, EOPNOTSUPP) is written unlocked, as before.
+      while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat held {}, named {};
+      if (::fstat(lock, &held) != 0)
+        Raise(TFileStep::Write, FFileName, errno);
+      if (::fstatat(FTarget.Folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+          Raise(TFileStep::Write, FFileName, errno);
+        FTarget.Exists = false;
+        return;
+      }
+      if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        if (!S_ISREG(held.st_mode))
+          Raise(TFileStep::Write, FFileName, EBUSY);
+        FTarget.Old = held;
+        return;
+      }
+      if (attempt == 100)
+        Raise(TFileStep::Write, FFileName, EBUSY);
+    }
+  }
+
   // Gives the temporary file the old file's owner, group, ACL, extended attributes and permission
   // bits; false where it cannot take them all (the old file is then written in place).
-  bool KeepIdentity() {
-    const struct stat &old = FTarget.Old;
-    if (old.st_nlink > 1)
+  bool KeepIdentity(int old) {
+    const struct stat &before = FTarget.Old;
+    if (before.st_nlink > 1)
       return false;
     struct stat now {};
     if (::fstat(FFile, &now) != 0)
       return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(FFile, old.st_uid, old.st_gid) != 0)
+    if ((now.st_uid != before.st_uid || now.st_gid != before.st_gid) &&
+        ::fchown(FFile, before.st_uid, before.st_gid) != 0)
       return false;
-    if (!CopyAttributes())
+    if (!CopyAttributes(old))
       return false;
-    return ::fchmod(FFile, old.st_mode & 07777) == 0;
+    // The system drops the set-group-ID bit silently for a caller outside the group.
+    return ::fchmod(FFile, before.st_mode & 07777) == 0 && ::fstat(FFile, &now) == 0 &&
+           (now.st_mode & 07777) == (before.st_mode & 07777);
   }
 
-  bool CopyAttributes() {
-    const char *path = FTarget.Path.constData();
+  bool CopyAttributes(int old) {
     QByteArray names;
-    ssize_t size = ::llistxattr(path, nullptr, 0);
+    ssize_t size = ::flistxattr(old, nullptr, 0);
     if (size < 0 && errno != ENOTSUP)
       return false;
     if (size > 0) {
       names.resize(size);
-      size = ::llistxattr(path, names.data(), size_t(names.size()));
+      size = ::flistxattr(old, names.data(), size_t(names.size()));
       if (size < 0)
         return false;
       names.truncate(size);
@@ -499,14 +844,8 @@ private:
         continue;
       hasAcl |= name == "system.posix_acl_access";
       QByteArray value;
-      ssize_t length = ::lgetxattr(path, name.constData(), nullptr, 0);
-      if (length < 0)
+      if (!ReadAttribute(old, name.constData(), &value))
         return false;
-      value.resize(length);
-      length = ::lgetxattr(path, name.constData(), value.data(), size_t(value.size()));
-      if (length < 0)
-        return false;
-      value.truncate(length);
       if (::fsetxattr(FFile, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
         return false;
     }
@@ -523,24 +862,26 @@ private:
       const QByteArray self = "/proc/self/fd/" + QByteArray::number(FFile);
       for (int attempt = 0;; ++attempt) {
         FTempName = TemporaryName();
-        if (::linkat(AT_FDCWD, self.constData(), FFolder, FTempName.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.constData(), FTarget.Folder, FTempName.constData(), AT_SYMLINK_FOLLOW) == 0)
           break;
         if (errno != EEXIST || attempt == 100)
           Raise(TFileStep::Write, FFileName, errno);
       }
       FTempNamed = true;
     }
-    if (::renameat(FFolder, FTempName.constData(), FFolder, FTarget.Name.constData()) != 0)
+    if (::renameat(FTarget.Folder, FTempName.constData(), FTarget.Folder, FTarget.Name.constData()) != 0)
       Raise(TFileStep::Write, FFileName, errno);  // the destructor removes the temporary name
     FTempNamed = false;
     FTempCleanUp.Release();
-    ::fsync(FFolder);  // the new name itself must survive a crash too
+    ::fsync(FTarget.Folder);  // the new name itself must survive a crash too
   }
 
   // Writes the finished bytes over the old file, keeping a private copy of the old ones until the
-  // new ones are all written and synced.
+  // new ones are all written and synced. What writing clears (set-ID bits, capabilities) is put
+  // back, or the file is not written at all.
   void WriteInPlace() {
-    const int target = ::openat(FFolder, FTarget.Name.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int target =
+        ::openat(FTarget.Folder, FTarget.Name.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (target < 0)
       Raise(TFileStep::Write, FFileName, errno);
     struct TCloser {
@@ -552,6 +893,12 @@ private:
       Raise(TFileStep::Write, FFileName, errno);
     if (st.st_ino != FTarget.Old.st_ino || st.st_dev != FTarget.Old.st_dev || !S_ISREG(st.st_mode))
       Raise(TFileStep::Write, FFileName, EBUSY);  // replaced by someone else meanwhile: left as it is
+    QByteArray capabilities;
+    const bool hasCapabilities = ReadAttribute(target, CapabilityAttribute, &capabilities);
+    const QString refusal = WhyNotWriteInPlace(st, hasCapabilities);
+    if (!refusal.isEmpty())
+      Raise(TFileStep::Write, FFileName, EPERM, refusal);
+    const QByteArray *privileges = hasCapabilities ? &capabilities : nullptr;
 
     QByteArray copyName;
     TCleanUpName copyCleanUp;
@@ -568,7 +915,8 @@ private:
         if (!Keep)
           ::unlinkat(Folder, Name.constData(), 0);
       }
-    } kept{FFolder, copy, copyName};
+    } kept{FTarget.Folder, copy, copyName};
+    ShareWithOwner(copy, st);  // should it have to stay, the file's owner can read it
     if (!CopyBytes(target, copy, true) || !SyncToDisk(copy))
       Raise(TFileStep::Write, FFileName, errno);
 
@@ -576,15 +924,27 @@ private:
     if (::fstat(FFile, &finished) != 0)
       Raise(TFileStep::Write, FFileName, errno);
     TSignalHold hold;  // written and, if need be, put back as one step
-    if (CopyBytes(FFile, target, true) && ::ftruncate(target, finished.st_size) == 0 && SyncToDisk(target))
-      return;
+    if (CopyBytes(FFile, target, true) && ::ftruncate(target, finished.st_size) == 0 && SyncToDisk(target)) {
+      if (RestorePrivileges(target, st, privileges))
+        return;
+      Raise(TFileStep::Write, FFileName, errno,
+            QStringLiteral("Its new content is written, but its set-user-ID or set-group-ID bits or file "
+                           "capabilities could not be kept: %1.")
+                .arg(SystemReason(errno)));
+    }
     const int error = errno ? errno : EIO;
-    if (CopyBytes(copy, target, true) && ::ftruncate(target, st.st_size) == 0 && SyncToDisk(target))
-      Raise(TFileStep::Write, FFileName, error);
+    if (CopyBytes(copy, target, true) && ::ftruncate(target, st.st_size) == 0 && SyncToDisk(target)) {
+      if (RestorePrivileges(target, st, privileges))
+        Raise(TFileStep::Write, FFileName, error);
+      Raise(TFileStep::Write, FFileName, error,
+            QStringLiteral("%1. Its previous content is back, but its set-user-ID or set-group-ID bits or file "
+                           "capabilities could not be kept.")
+                .arg(SystemReason(error)));
+    }
     // Even the old bytes could not be put back: their copy stays, and the message names it.
     kept.Keep = true;
     copyCleanUp.Release();
-    const QString copyFile = FileNameFromSystem(FTarget.Folder == "." ? copyName : FTarget.Folder + '/' + copyName);
+    const QString copyFile = FileNameFromSystem(Join(FTarget.FolderPath, copyName));
     EExportError failure(QStringLiteral("Cannot write file \"%1\". %2. Its previous content is kept in \"%3\".")
                              .arg(Native(FFileName), SystemReason(error), Native(copyFile)),
                          TFileStep::Write, FFileName, error);
@@ -594,15 +954,15 @@ private:
 
   QString FFileName;
   TTarget FTarget;
-  TFd FFolder;  // the target's folder (Replace)
   TFd FFile;    // the temporary file (Replace), the device (Direct)
   TFd FSpool;   // the private spool (Descriptor; Direct when a producer must seek)
-  bool FTempNamed = false;       // FTempName exists in FFolder and is ours to remove
+  bool FTempNamed = false;       // FTempName exists in the target's folder and is ours to remove
   bool FNamedTemporary = false;  // the temporary file was made under a name (mode 0600)
   QByteArray FTempName;
   TCleanUpName FTempCleanUp;
   QByteArray FBuffer;
   bool FFailed = false;
+  bool FSpoolFailed = false;  // the failure was the spool's (the temporary location's)
   int FError = 0;
   TFileStep FFailedStep = TFileStep::Write;
 };
@@ -620,6 +980,8 @@ QIODevice &TSafeFile::Device() { return *FOutput; }
 int TSafeFile::SeekableDescriptor() { return FOutput->SeekableDescriptor(); }
 
 void TSafeFile::SetWriteError(int systemError) { FOutput->SetWriteError(systemError); }
+
+bool TSafeFile::Spooled() const { return FOutput->Spooled(); }
 
 void TSafeFile::Commit() {
   if (FCommitted)
@@ -708,36 +1070,16 @@ TCreatedFolders::~TCreatedFolders() {
 }
 
 TCreatedFolders MakeFolders(const QString &folder) {
-  QByteArray path = SystemFileName(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
-  path = AbsolutePath(path);
-  QList<QByteArray> missing;
-  int error = 0;
-  for (;;) {
-    struct stat st {};
-    if (::stat(path.constData(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode))
-        error = ENOTDIR;
-      break;
-    }
-    if (errno != ENOENT) {
-      error = errno;
-      break;
-    }
-    missing.prepend(path);
-    const QByteArray parent = FolderOf(path);
-    if (parent == path)
-      break;
-    path = parent;
-  }
+  // Under the same rule for links as the file itself: a folder is never made through a link that
+  // someone else planted in a shared folder.
+  const QByteArray path = SystemFileName(QDir::fromNativeSeparators(folder));
+  QList<QByteArray> made;
+  QByteArray resolved;
+  TPathWalk walk;
+  const TFd reached(walk.OpenFolder(path, &resolved, &made));
+  const int error = reached < 0 ? errno : 0;
   QStringList created;
-  if (error)
-    return TCreatedFolders({}, error);
-  for (const QByteArray &m : missing) {
-    if (::mkdir(m.constData(), 0777) != 0) {
-      error = errno;
-      break;
-    }
+  for (const QByteArray &m : made)
     created << FileNameFromSystem(m);
-  }
   return TCreatedFolders(created, error);
 }

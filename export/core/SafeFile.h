@@ -55,6 +55,9 @@ public:
   int SeekableDescriptor();
   // Set by a producer that wrote through SeekableDescriptor and failed with the system's errno.
   void SetWriteError(int systemError);
+  // Whether the bytes wait in a private spool under the temporary location (a device, a pipe, an
+  // inherited descriptor): a write that fails there is the temporary location's failure.
+  bool Spooled() const;
 
   // Writes out what is buffered, syncs, and puts the file in place (see above); raises
   // EExportError naming the system's reason when any of these fails, and leaves FileName as it was.

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -104,50 +107,95 @@ struct TLinuxDirent {
   char Name[1];
 };
 
-// Removes name in the folder parentFd, a folder with everything in it. Only calls that are safe in
-// a signal handler.
-bool RemoveAt(int parentFd, const char *name, int depth) {
+// How a removal goes: the errno of the first thing that stayed, and whether to stop (a file system
+// that has turned read-only, where nothing can go; the time a signal handler has run out).
+struct TRemoval {
+  int Error = 0;
+  bool Stop = false;
+  bool Limited = false;
+  timespec Until{};
+};
+
+void NoteError(TRemoval &removal, int error) {
+  if (removal.Error == 0)
+    removal.Error = error;
+  if (error == EROFS)
+    removal.Stop = true;
+}
+
+bool TimeIsUp(TRemoval &removal) {
+  if (removal.Limited && !removal.Stop) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > removal.Until.tv_sec ||
+        (now.tv_sec == removal.Until.tv_sec && now.tv_nsec >= removal.Until.tv_nsec)) {
+      NoteError(removal, ETIMEDOUT);
+      removal.Stop = true;
+    }
+  }
+  return removal.Stop;
+}
+
+// Removes name in the folder parentFd, a folder with everything in it. Each folder is read once,
+// and again only while that removed something, so a removal that cannot go on ends soon. Only
+// calls that are safe in a signal handler.
+bool RemoveAt(int parentFd, const char *name, int depth, TRemoval &removal) {
+  if (TimeIsUp(removal))
+    return false;
   if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT)
     return true;
-  if (errno != EISDIR && errno != EPERM && errno != EACCES)
+  const int unlinkError = errno;
+  if (unlinkError != EISDIR && unlinkError != EPERM && unlinkError != EACCES) {
+    NoteError(removal, unlinkError);
     return false;
-  if (depth > 64)
+  }
+  if (depth > 64) {
+    NoteError(removal, ELOOP);
     return false;
+  }
   int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) {
     ::fchmodat(parentFd, name, S_IRWXU, 0);
     fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
-  if (fd < 0)
-    return errno == ENOENT;
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return true;
+    NoteError(removal, errno == ENOTDIR ? unlinkError : errno);  // a file that may not go
+    return false;
+  }
   ::fchmod(fd, S_IRWXU);  // a read-only folder of ours can be emptied again
   alignas(8) char buffer[4096];
-  for (int pass = 0; pass < 1000; ++pass) {
+  for (int pass = 0; pass < 3 && !removal.Stop; ++pass) {
     ::lseek(fd, 0, SEEK_SET);
-    bool any = false;
-    for (;;) {
+    int removed = 0;
+    for (bool more = true; more && !removal.Stop;) {
       const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-      if (got <= 0)
-        break;
-      for (long at = 0; at < got;) {
+      more = got > 0;
+      for (long at = 0; at < got && !removal.Stop;) {
         const auto *entry = reinterpret_cast<const TLinuxDirent *>(buffer + at);
         at += entry->Length;
         const char *n = entry->Name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
           continue;
-        any = true;
-        RemoveAt(fd, n, depth + 1);
+        if (RemoveAt(fd, n, depth + 1, removal))
+          ++removed;
       }
     }
-    if (!any)
+    if (removed == 0)
       break;
   }
   ::close(fd);
-  return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+  if (removal.Stop)
+    return false;
+  if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+    return true;
+  NoteError(removal, errno);
+  return false;
 }
 
 // Removes path (a file, or a folder with its content); signal-safe.
-bool RemovePath(const char *path) {
+bool RemovePath(const char *path, TRemoval &removal) {
   char copy[PATH_MAX];
   size_t length = 0;
   while (path[length] && length + 1 < sizeof copy) {
@@ -175,19 +223,28 @@ bool RemovePath(const char *path) {
       parent = ::open(copy, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
   }
-  if (parent < 0)
+  if (parent < 0) {
+    NoteError(removal, errno);
     return false;
-  const bool removed = RemoveAt(parent, name, 0);
+  }
+  const bool removed = RemoveAt(parent, name, 0, removal);
   ::close(parent);
   return removed;
 }
 
+// What a clean-up signal (or an exit) leaves registered goes, but within a second: a disk that
+// takes long to remove anything (dying, or remote) must not keep the process from ending. What
+// stayed is removed by the next run.
 void RemoveRegistered() {
+  TRemoval removal;
+  removal.Limited = true;
+  ::clock_gettime(CLOCK_MONOTONIC, &removal.Until);
+  removal.Until.tv_sec += 1;
   for (TCleanUpSlot &slot : Slots) {
     if (!slot.Used)
       continue;
     if (slot.Folder)
-      RemovePath(slot.Path);
+      RemovePath(slot.Path, removal);
     else
       ::unlink(slot.Path);
     slot.Used = 0;
@@ -269,7 +326,13 @@ TSignalHold::TSignalHold() {
 
 TSignalHold::~TSignalHold() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
 
-bool RemoveTree(const QByteArray &path) { return !path.isEmpty() && RemovePath(path.constData()); }
+bool RemoveTree(const QByteArray &path, int *error) {
+  TRemoval removal;
+  const bool removed = !path.isEmpty() && RemovePath(path.constData(), removal);
+  if (error)
+    *error = removed ? 0 : (removal.Error ? removal.Error : EINVAL);
+  return removed;
+}
 
 // ============================================================================ private places
 
@@ -284,27 +347,44 @@ QByteArray TemporaryLocation() {
   return location;
 }
 
+QString TemporaryLocationName() {
+  const char *env = std::getenv("TMPDIR");
+  return QDir::toNativeSeparators(FileNameFromSystem(env && *env ? env : "/tmp"));
+}
+
 namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Removes the folders prefix-<pid>-XXXXXX under location whose process has ended: their lock is free.
+QString Native(const QByteArray &path) { return QDir::toNativeSeparators(FileNameFromSystem(path)); }
+
+// The process id in a folder name "<pid>-XXXXXX"; 0 when there is none.
+qint64 ProcessOfName(const QByteArray &rest) {
+  const qsizetype dash = rest.indexOf('-');
+  bool numbered = false;
+  const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&numbered) : 0;
+  return numbered && pid > 0 ? pid : 0;
+}
+
+bool ProcessRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+// Removes the folders of prefix under location that belong to a process that has ended: a
+// folder prefix-<pid>-XXXXXX whose lock is free (it is locked before it gets that name), and a
+// folder prefix-new-<pid>-XXXXXX, still being made, whose process no longer runs.
 void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
   DIR *dir = ::opendir(location.constData());
   if (!dir)
     return;
   const QByteArray start = prefix + '-';
+  const QByteArray making = prefix + "-new-";
   const int dirFd = ::dirfd(dir);
   while (const dirent *entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
+    const bool beingMade = name.startsWith(making);
     if (!name.startsWith(start))
       continue;
-    const QByteArray rest = name.mid(start.size());
-    const qsizetype dash = rest.indexOf('-');
-    bool numbered = false;
-    if (dash > 0)
-      rest.left(dash).toLongLong(&numbered);
-    if (!numbered)
+    const qint64 pid = ProcessOfName(name.mid(beingMade ? making.size() : start.size()));
+    if (pid == 0 || (beingMade && ProcessRuns(pid)))
       continue;
     struct stat st {};
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
@@ -313,8 +393,14 @@ void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
     const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
       continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      RemoveAt(dirFd, entry->d_name, 0);
+    struct stat locked {}, named {};
+    // The name must still be the folder that was locked, not a new one made under it meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && locked.st_dev == named.st_dev &&
+        locked.st_ino == named.st_ino) {
+      TRemoval removal;
+      RemoveAt(dirFd, entry->d_name, 0, removal);
+    }
     ::close(fd);
   }
   ::closedir(dir);
@@ -322,39 +408,116 @@ void RemoveLeftOvers(const QByteArray &location, const QByteArray &prefix) {
 
 }  // namespace
 
-TScratchFolder::TScratchFolder(const QByteArray &prefix, const QString &displayName) {
+TScratchFolder::TScratchFolder(const QByteArray &prefix, const QString &displayName) : FDisplayName(displayName) {
   const QByteArray location = TemporaryLocation();
   if (location.isEmpty()) {
-    const char *env = std::getenv("TMPDIR");
     throw EExportError(QStringLiteral("Cannot create a temporary folder: the system's temporary location \"%1\" "
                                       "does not exist")
-                           .arg(FileNameFromSystem(env ? env : "/tmp")),
+                           .arg(TemporaryLocationName()),
                        TFileStep::Create, displayName, ENOENT);
   }
   RemoveLeftOvers(location, prefix);
-  QByteArray path = location + '/' + prefix + '-' + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
-  {
+  const QByteArray pid = QByteArray::number(qint64(::getpid()));
+  const auto fail = [&](int error) {
+    return EExportError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2")
+                            .arg(Native(location), SystemReason(error)),
+                        TFileStep::Create, displayName, error);
+  };
+  for (int attempt = 0;; ++attempt) {
+    // Made and locked under a name the clean-up of other runs leaves alone, then given its own.
+    QByteArray making = location + '/' + prefix + "-new-" + pid + "-XXXXXX";
     TSignalHold hold;
-    if (!::mkdtemp(path.data())) {
-      const int error = errno;
-      throw EExportError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(FileNameFromSystem(location)), SystemReason(error)),
-                         TFileStep::Create, displayName, error);
+    if (!::mkdtemp(making.data()))
+      throw fail(errno);
+    FCleanUp.Register(making, true);
+    int error = 0;
+    const int lock = ::open(making.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      error = errno;
+    } else {
+      const QByteArray path = location + '/' + prefix + '-' + pid + '-' + making.right(6);
+      if (::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0) {
+        FCleanUp.Register(path, true);
+        FPath = path;
+        FLock = lock;
+        return;
+      }
+      error = errno;
+      struct stat st {};
+      if (error == EINVAL && ::lstat(path.constData(), &st) != 0 && errno == ENOENT &&
+          ::rename(making.constData(), path.constData()) == 0) {  // a file system without RENAME_NOREPLACE
+        FCleanUp.Register(path, true);
+        FPath = path;
+        FLock = lock;
+        return;
+      }
     }
-    FCleanUp.Register(path, true);
+    if (lock >= 0)
+      ::close(lock);
+    RemoveTree(making);
+    FCleanUp.Release();
+    if (error != EEXIST || attempt == 100)
+      throw fail(error);
   }
-  FPath = path;
-  FLock = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (FLock >= 0)
-    ::flock(FLock, LOCK_EX | LOCK_NB);
 }
 
 TScratchFolder::~TScratchFolder() { Remove(); }
 
+void TScratchFolder::MakeFolder(const QByteArray &relative) {
+  int folder = ::dup(FLock);
+  for (const QByteArray &part : relative.split('/')) {
+    if (folder < 0)
+      break;
+    if (part.isEmpty() || part == ".")
+      continue;
+    if (part == ".." || (::mkdirat(folder, part.constData(), S_IRWXU) != 0 && errno != EEXIST)) {
+      const int error = part == ".." ? EINVAL : errno;
+      ::close(folder);
+      folder = -1;
+      errno = error;
+      break;
+    }
+    const int inner = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(folder);
+    folder = inner;
+    errno = error;
+  }
+  if (folder >= 0) {
+    ::close(folder);
+    return;
+  }
+  const int error = errno;
+  CheckPresent();
+  throw EExportError(QStringLiteral("Cannot write file \"%1\". The folder \"%2\" cannot be made in the temporary "
+                                    "folder: %3")
+                         .arg(QDir::toNativeSeparators(FDisplayName), FileNameFromSystem(relative), SystemReason(error)),
+                     TFileStep::Write, FDisplayName, error);
+}
+
+bool TScratchFolder::Present() const {
+  struct stat locked {}, named {};
+  return FLock >= 0 && ::fstat(FLock, &locked) == 0 && locked.st_nlink > 0 && ::lstat(FPath.constData(), &named) == 0 &&
+         named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
+}
+
+void TScratchFolder::CheckPresent() const {
+  if (Present())
+    return;
+  throw EExportError(QStringLiteral("Cannot write file \"%1\". Its temporary folder \"%2\" was removed while the "
+                                    "file was being put together.")
+                         .arg(QDir::toNativeSeparators(FDisplayName), Native(FPath)),
+                     TFileStep::Write, FDisplayName, ENOENT);
+}
+
 bool TScratchFolder::Remove() {
   if (FPath.isEmpty())
     return true;
-  const bool removed = RemoveTree(FPath);
+  int error = 0;
+  const bool removed = RemoveTree(FPath, &error);
+  if (!removed)
+    FNotRemoved = QStringLiteral("The temporary folder \"%1\" could not be removed: %2.")
+                      .arg(Native(FPath), SystemReason(error));
   FCleanUp.Release();
   if (FLock >= 0)
     ::close(FLock);
@@ -366,7 +529,9 @@ bool TScratchFolder::Remove() {
 int CreateSpool() {
   const QByteArray location = TemporaryLocation();
   if (location.isEmpty()) {
-    errno = ENOENT;
+    // Why the location is none: missing (ENOENT), not a folder (ENOTDIR), out of reach (EACCES).
+    struct stat st {};
+    errno = ::stat(SystemFileName(TemporaryLocationName()).constData(), &st) == 0 ? ENOTDIR : errno;
     return -1;
   }
 #ifdef O_TMPFILE

@@ -23,7 +23,8 @@ QString FileNameFromSystem(const char *bytes);
 
 // Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ (a signal the process was
 // started ignoring stays ignored, as nohup wants) and an exit handler. A handled signal removes
-// every registered name and then ends the process by that signal (status 128 + n), except SIGXFSZ,
+// the registered names (for at most a second: a disk that takes longer keeps the rest for the next
+// run) and then ends the process by that signal (status 128 + n), except SIGXFSZ,
 // which prints "File too large" and exits with status 128 + SIGXFSZ. Safe to call more than once.
 void InstallCleanUpHandlers();
 
@@ -58,19 +59,26 @@ private:
   sigset_t FPrevious;
 };
 
-// Removes a file, or a folder with everything in it (making read-only folders writable first);
-// false when something stayed.
-bool RemoveTree(const QByteArray &path);
+// Removes a file, or a folder with everything in it (making read-only folders writable first), in
+// one bounded pass: an immutable file or a folder that cannot be emptied is passed over, and a file
+// system that has turned read-only ends it at once. False when something stayed; *error then holds
+// the errno of the first thing that could not be removed. (A clean-up signal removes the registered
+// names within a second and ends the process; what stayed is left to the next run.)
+bool RemoveTree(const QByteArray &path, int *error = nullptr);
 
 // ----------------------------------------------------------------------------- private places
 
 // The system's temporary location as bytes (TMPDIR, or /tmp); empty when it is not a folder.
 QByteArray TemporaryLocation();
+// The temporary location as named (TMPDIR, or /tmp), whether it exists or not: for messages.
+QString TemporaryLocationName();
 
 // A private folder (mode 0700) under the temporary location, named prefix-<process id>-XXXXXX,
 // locked while it lives and registered for clean-up; the destructor removes it with its content.
-// A folder of that prefix whose process has ended (its lock is free) is removed when a new one is
-// made. Raises EExportError (Step Create, the errno) naming displayName when it cannot be made.
+// It is made under another name and appears under its own only once it is locked, so that a
+// folder of that prefix whose lock is free belongs to a process that has ended: such a folder is
+// removed when a new one is made. Raises EExportError (Step Create, the errno) naming displayName
+// when it cannot be made.
 class TScratchFolder {
 public:
   TScratchFolder(const QByteArray &prefix, const QString &displayName);
@@ -79,13 +87,26 @@ public:
   TScratchFolder &operator=(const TScratchFolder &) = delete;
 
   const QByteArray &Path() const { return FPath; }
-  // Removes the folder now; false when something stayed.
+  // Makes the folder relative inside this one, with its missing parents (mode 0700), never this
+  // folder itself: raises EExportError (Step Write) naming displayName when it cannot, also when
+  // this folder is gone.
+  void MakeFolder(const QByteArray &relative);
+  // Whether this folder is still there under its name (not removed, nor replaced by another).
+  bool Present() const;
+  // Raises EExportError (Step Write, ENOENT) naming displayName when it is not: what was put in it
+  // is lost.
+  void CheckPresent() const;
+  // Removes the folder now; false when something stayed (NotRemoved then says what and why).
   bool Remove();
+  // After a Remove that failed: a sentence naming the folder that stayed and the reason.
+  const QString &NotRemoved() const { return FNotRemoved; }
 
 private:
   QByteArray FPath;
-  int FLock = -1;
+  QString FDisplayName;
+  int FLock = -1;  // the folder, open and locked
   TCleanUpName FCleanUp;
+  QString FNotRemoved;
 };
 
 // An unnamed file open for reading and writing (mode 0600) under the temporary location: nothing

@@ -51,7 +51,15 @@ TXMLWriter::TXMLWriter(QIODevice *stream) : FStream(stream), FBuffer(2 * FlushSi
 TXMLWriter::~TXMLWriter() = default;
 
 void TXMLWriter::WriteToStream(const char *data, qint64 size) {
-  if (!FStream || FStream->write(data, size) != size)
+  // A short write (a disk filling up) is offered the rest again: that write fails with the reason.
+  while (FStream && size > 0) {
+    const qint64 written = FStream->write(data, size);
+    if (written <= 0)
+      break;
+    data += written;
+    size -= written;
+  }
+  if (!FStream || size > 0)
     throw EExportError(QStringLiteral("Cannot write the document part: %1")
                            .arg(FStream ? FStream->errorString() : QStringLiteral("no stream")));
 }

@@ -107,9 +107,8 @@ QString TDocxFileMaker::TempFile(const QString &name) const { return FTempDir + 
 void TDocxFileMaker::CreateFolders() {
   FZipper.CreateTempFolder();
   FTempDir = FZipper.TempPath();
-  const QDir root(FTempDir);
   for (const char *folder : Folders)
-    root.mkpath(QString::fromLatin1(folder));
+    FZipper.MakeTempFolder(QString::fromLatin1(folder));
 }
 
 bool TDocxFileMaker::FoldersExist() const {

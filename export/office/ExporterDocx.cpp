@@ -115,7 +115,9 @@ void TExporterDocx::AfterDataRows() { TExporterAdvancedText::AfterDataRows(); }
 
 void TExporterDocx::CompleteExport() {
   try {
-    if (FDocxFile && FDocxFile->FoldersExist()) {
+    if (FDocxFile) {
+      // A package whose folder was taken away meanwhile is an error, never a run that writes nothing.
+      FPackage.CheckTempFolder();
       WriteTableGrid();
       for (const QString &line : Footer()) {
         ++FCounter;

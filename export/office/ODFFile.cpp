@@ -304,10 +304,8 @@ void TBaseODFFile::MakeAll() {
   if (TempPath().isEmpty())
     RaiseNoTempFiles();
 
-  const QDir root(TempPath());
   for (const char *folder : SkeletonFolders)
-    if (!root.mkpath(QString::fromLatin1(folder)))
-      throw EExportError(QStringLiteral("Failed to create basic structure"));
+    MakeTempFolder(QString::fromLatin1(folder));
   for (const char *name : SkeletonFiles) {
     QFile file(TempFile(QString::fromLatin1(name)));
     if (!file.open(QIODevice::WriteOnly))

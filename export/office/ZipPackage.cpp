@@ -12,6 +12,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -146,23 +147,46 @@ bool ExportPackageSafely(const QString &fileName, TBaseArchiveClass &archive, co
       Archive.DeleteTempFolder();
     }
   } scratch{archive};
+  archive.SetFileName(fileName);  // the scratch folder's messages name the package
   // Where the name leads is settled, and the temporary file made, before the run starts.
   TSafeFile package(fileName);
   archive.SetPackageOutput(&package);
   try {
     produce();
   } catch (const EExportError &e) {
+    // A part that could not be written because the scratch folder was taken away: that is the reason.
+    if (archive.TempFolderLost()) {
+      try {
+        archive.CheckTempFolder();
+      } catch (const EExportError &lost) {
+        archive.DeleteTempFolder();
+        throw lost;
+      }
+    }
+    archive.DeleteTempFolder();
     // A part of the package that could not be written in the scratch folder (a full disk there):
     // the package could not be written, for the system's reason.
     const int error = e.Step() == TFileStep::None ? SystemErrorInMessage(e.Message()) : 0;
-    if (!error)
+    if (!error && archive.TempFolderNotRemoved().isEmpty())
       throw;
-    throw EExportError(e.Message(), TFileStep::Write, fileName, error);
+    QString message = e.Message();
+    // A part of the scratch folder: where that is, for a reason such as a full disk.
+    if (error && !message.contains(TemporaryLocationName()))
+      message += QStringLiteral(" (in the temporary folder \"%1\")").arg(TemporaryLocationName());
+    if (!archive.TempFolderNotRemoved().isEmpty())
+      message += (message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
+                 archive.TempFolderNotRemoved();
+    EExportError failure = error ? EExportError(message, TFileStep::Write, fileName, error)
+                                 : EExportError(message, e.Step(), e.FileName(), e.SystemError());
+    failure.SetKeptCopy(e.KeptCopy());
+    throw failure;
   }
   if (!archive.Compressed())
     return false;
   package.Commit();
   folders.Keep();
+  if (!archive.TempFolderNotRemoved().isEmpty())
+    std::fprintf(stderr, "%s\n", SystemFileName(archive.TempFolderNotRemoved()).constData());
   return true;
 }
 
@@ -342,11 +366,32 @@ QString TBaseArchiveClass::TempPath() const { return FTempDir ? FileNameFromSyst
 
 void TBaseArchiveClass::CreateTempFolder() {
   DeleteTempFolder();
+  FNotRemoved.clear();
   FTempDir = std::make_unique<TScratchFolder>(ScratchFolderPrefix, FFileName);
   FCompressed = false;
 }
 
-void TBaseArchiveClass::DeleteTempFolder() { FTempDir.reset(); }
+void TBaseArchiveClass::MakeTempFolder(const QString &relative) {
+  if (!FTempDir)
+    throw EExportError(QStringLiteral("Could not initialize temporary files"));
+  FTempDir->MakeFolder(SystemFileName(relative));
+}
+
+void TBaseArchiveClass::CheckTempFolder() const {
+  if (!FTempDir)
+    throw EExportError(QStringLiteral("Could not initialize temporary files"));
+  FTempDir->CheckPresent();
+}
+
+bool TBaseArchiveClass::TempFolderLost() const { return FTempDir && !FTempDir->Present(); }
+
+void TBaseArchiveClass::DeleteTempFolder() {
+  if (!FTempDir)
+    return;
+  if (!FTempDir->Remove())
+    FNotRemoved = FTempDir->NotRemoved();
+  FTempDir.reset();
+}
 
 void TBaseArchiveClass::Compress() {
   try {
@@ -370,10 +415,22 @@ void TBaseArchiveClass::Compress() {
 void TBaseArchiveClass::ZipTo(TSafeFile &package) {
   if (!FTempDir)
     throw EExportError(QStringLiteral("Could not initialize temporary files"));
+  // Parts that went into a folder someone else removed meanwhile would be missing from the package.
+  FTempDir->CheckPresent();
   TMiniZip zip;
   zip.SetOutput(package.SeekableDescriptor(), FFileName);
-  AddFolder(zip, FTempDir->Path(), FTempDir->Path());
-  zip.Close();
+  try {
+    AddFolder(zip, FTempDir->Path(), FTempDir->Path());
+    FTempDir->CheckPresent();
+    zip.Close();
+  } catch (const EExportError &e) {
+    // The package could not be written to the spool of a device or of standard output: the
+    // message names the temporary folder that holds the spool.
+    if (!package.Spooled() || e.Step() != TFileStep::Write || e.SystemError() == 0 || !FTempDir->Present())
+      throw;
+    package.SetWriteError(e.SystemError());
+    RaiseOutputFailure(package.Device(), e.Message());
+  }
 }
 
 void TBaseArchiveClass::AddFolder(TMiniZip &zip, const QByteArray &folder, const QByteArray &root) {

@@ -100,8 +100,17 @@ public:
   // Removes any scratch folder of this object and creates a fresh, empty one. Raises EExportError
   // when the system's temporary location has no room for it.
   void CreateTempFolder();
+  // Makes the folder relative (and its missing parents) inside the scratch folder. Raises
+  // EExportError when it cannot, also when the scratch folder itself is gone: it is never made again.
+  void MakeTempFolder(const QString &relative);
+  // Raises EExportError when the scratch folder was removed by someone else meanwhile.
+  void CheckTempFolder() const;
+  // Whether there is a scratch folder and it was removed by someone else meanwhile.
+  bool TempFolderLost() const;
   // Removes the scratch folder with everything in it; nothing happens when there is none.
   virtual void DeleteTempFolder();
+  // When the last removal of a scratch folder left something: a sentence naming it and the reason.
+  const QString &TempFolderNotRemoved() const { return FNotRemoved; }
 
   // Zips the scratch folder into the package and then removes the folder, also when zipping
   // fails. Raises message 34025 when the package's folder is missing and cannot be created, and
@@ -122,6 +131,7 @@ private:
   TSafeFile *FPackageOutput = nullptr;
   std::unique_ptr<TScratchFolder> FTempDir;
   bool FCompressed = false;
+  QString FNotRemoved;
   QString FStoredFirstEntry;
 };
 
@@ -133,5 +143,6 @@ bool PackageNameLess(const QString &a, const QString &b);
 // runs the export with archive's PackageOutput set to the safe file of fileName. When
 // produce raises, an existing file stays as it was and the error propagates. When produce returns
 // without a package (an aborted run), nothing is replaced and false is returned. The scratch
-// folder is removed in every case.
+// folder is removed in every case; when it cannot be, a failed export's message says so, and after
+// a successful one it is told on standard error.
 bool ExportPackageSafely(const QString &fileName, TBaseArchiveClass &archive, const std::function<void()> &produce);

@@ -268,31 +268,24 @@ TxlsFormat TxlsWorkbook::CellFormat(int xf, const TxlsFont &referenceFont) const
 }
 
 void TxlsWorkbook::BindField(int sheet, const QString &fieldName, int xf) {
-  FXFormatFieldList.push_back({sheet, fieldName, xf});
+  const QPair<int, QString> key{sheet, fieldName.toCaseFolded()};
+  if (!FXFormatFieldList.contains(key))
+    FXFormatFieldList.insert(key, xf);
 }
 
 int TxlsWorkbook::FieldXF(int sheet, const QString &fieldName) const {
-  for (const TFieldBinding &b : FXFormatFieldList)
-    if (b.Sheet == sheet && b.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-      return b.XF;
-  return -1;
+  return FXFormatFieldList.value({sheet, fieldName.toCaseFolded()}, -1);
 }
 
-void TxlsWorkbook::BindColRow(int sheet, int number, int xf) { FXFormatColRowList.push_back({sheet, number, xf}); }
-
-int TxlsWorkbook::ColRowXF(int sheet, int number) const {
-  for (const TColRowBinding &b : FXFormatColRowList)
-    if (b.Sheet == sheet && b.Number == number)
-      return b.XF;
-  return -1;
+void TxlsWorkbook::BindColRow(int sheet, int number, int xf) {
+  if (!FXFormatColRowList.contains({sheet, number}))
+    FXFormatColRowList.insert({sheet, number}, xf);
+  FColRowSheets.insert(sheet);
 }
 
-bool TxlsWorkbook::HasColRowBindings(int sheet) const {
-  for (const TColRowBinding &b : FXFormatColRowList)
-    if (b.Sheet == sheet)
-      return true;
-  return false;
-}
+int TxlsWorkbook::ColRowXF(int sheet, int number) const { return FXFormatColRowList.value({sheet, number}, -1); }
+
+bool TxlsWorkbook::HasColRowBindings(int sheet) const { return FColRowSheets.contains(sheet); }
 
 // ======================================================================================= the head
 

@@ -9,6 +9,9 @@
 #include "XLSFormats.h"
 #include "export/core/ExportTypes.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -137,18 +140,11 @@ private:
   std::vector<std::unique_ptr<TxlsFontEntry>> FFontList;
   std::vector<std::unique_ptr<TxlsTextFormat>> FTextFormatList;
   std::vector<std::unique_ptr<TxlsXFormat>> FXFormatList;
-  struct TFieldBinding {
-    int Sheet;
-    QString FieldName;
-    int XF;
-  };
-  struct TColRowBinding {
-    int Sheet;
-    int Number;
-    int XF;
-  };
-  std::vector<TFieldBinding> FXFormatFieldList;
-  std::vector<TColRowBinding> FXFormatColRowList;
+  // The cell formats bound to columns, by sheet and field name (compared without case) or by sheet
+  // and number; the first binding holds. They are looked up per column and per cell: by hash.
+  QHash<QPair<int, QString>, int> FXFormatFieldList;
+  QHash<QPair<int, int>, int> FXFormatColRowList;
+  QSet<int> FColRowSheets;
   TxlsBoundSheetList FBoundSheetList;
   TsstStrings FSSTStrings;
   qint64 FGlobalsInset = 0;

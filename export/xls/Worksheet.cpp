@@ -283,6 +283,10 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   FTotalCols = 0;
   FRecordCounter = 0;
   Columns().Fill();
+  // A sheet has 256 columns; a wider table would give a workbook no reader takes. Checked before
+  // anything is done per column, so a table of any width is refused at once.
+  if (Columns().Count() + StartDataCol() > MaxColumns)
+    throw EExportError(XLSMessage(STooManyColumns));
   ExportRow().Clear();
   for (int i = 0; i < Columns().Count(); ++i)
     ExportRow().Add(Columns()[i].Name, i);
@@ -322,9 +326,6 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   for (int i = 0; i < Columns().Count(); ++i)
     FColWidthList.push_back(Columns()[i].Width);
   FTotalCols = Columns().Count() + StartDataCol();
-  // A sheet has 256 columns; a wider table would give a workbook no reader takes.
-  if (FTotalCols > MaxColumns)
-    throw EExportError(XLSMessage(STooManyColumns));
   FSubAggColumn = SubAggControlColumn().isEmpty() ? -1 : Columns().IndexOfName(SubAggControlColumn());
   FPreviousColumnValue.clear();
   FNULLString = Formats().NULLString();

@@ -297,6 +297,19 @@ class Failures(CliTestCase):
         self.assertIn("missing.csv", result.stderr.decode("utf-8"))
         self.assertEqual(self.read("out.xml"), b"old content")
 
+    def test_a_table_far_too_wide_for_a_sheet_is_refused_at_once(self):
+        # 200,000 columns: the column check comes before anything is done per column (this took
+        # minutes once, a lookup per column that went through all the others).
+        columns = 200000
+        csv = self.write("wide.csv", (",".join("c%d" % c for c in range(columns)) + "\r\n" +
+                                      ",".join(str(c % 70) for c in range(columns)) + "\r\n").encode())
+        target = self.write("wide.xls", b"old content")
+        result = subprocess.run([EXE, "--format", "xls", csv, target], capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode().strip(),
+                         "Export is aborted. The number of columns in the Excel sheet cannot exceed 256.")
+        self.assertEqual(self.read("wide.xls"), b"old content")
+
     def test_wrong_command_lines(self):
         csv = self.write("sportka.csv", SPORTKA_CSV)
         for args in (["--format", "pdf", csv, "x"], [csv, "x"], ["--format", "xml", csv], ["--bogus"]):
@@ -480,10 +493,10 @@ class GeneratedTickets(CliTestCase):
 BIG_ROWS = 65535
 
 
-def big_csv_bytes(rows=BIG_ROWS):
+def big_csv_bytes(rows=BIG_ROWS, seed=7):
     """Captions and rows of "Pole n" and ten numbers, as the benchmarks use."""
     import random
-    r = random.Random(7)
+    r = random.Random(seed)
     lines = ["KENO," + ",".join("%d. číslo" % i for i in range(1, 11))]
     lines += ["Pole %d," % n + ",".join(str(r.randint(1, 70)) for _ in range(10)) for n in range(1, rows)]
     return ("\r\n".join(lines) + "\r\n").encode("utf-8")
@@ -511,6 +524,21 @@ class StandardOutput(CliTestCase):
             result = subprocess.run([EXE, "--help"], stdout=full, stderr=subprocess.PIPE)
         self.assertEqual(result.returncode, 1)
         self.assertIn("No space left on device", result.stderr.decode())
+
+    def test_a_temporary_folder_that_cannot_hold_the_spool_is_named(self):
+        # The export waits for its end in a spool under TMPDIR: when that fails, the message names
+        # the folder and the reason, never standard output (which is fine).
+        not_a_folder = self.write("file", b"")
+        cases = [(self.path("missing"), "No such file or directory"), (not_a_folder, "Not a directory")]
+        for tmp, reason in cases:
+            for fmt in ("xml", "ods"):
+                with self.subTest(tmp=tmp, fmt=fmt):
+                    result = run(["--format", fmt, "--game", "sportka", "-"], env=dict(os.environ, TMPDIR=tmp))
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(result.stderr.decode().strip(),
+                                     'Cannot write to standard output: cannot spool the export in the temporary '
+                                     'folder "%s": %s' % (tmp, reason))
 
     def test_descriptor_names_write_to_the_descriptor_as_the_shell_opened_it(self):
         log = self.write("log", b"OLD\n")
@@ -660,6 +688,96 @@ class Signals(CliTestCase):
         self.assertEqual(os.listdir(self.tmp_dir), [], "the left-over folder of the ended process is gone")
 
 
+def slowed(calls, microseconds, first_only=False):
+    """A command prefix that runs the program with every system call named in calls (only the first
+    one with first_only) slowed down by strace, as on a slow disk or a busy machine; [] where strace
+    cannot trace. Faults of timing show then in a few runs instead of one run in many."""
+    try:
+        usable = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True).returncode == 0
+    except OSError:
+        usable = False
+    if not usable:
+        return []
+    return ["strace", "-f", "-qq", "-o", os.devnull, "-e", "trace=" + calls,
+            "-e", "inject=%s:delay_exit=%d%s" % (calls, microseconds, ":when=1" if first_only else "")]
+
+
+def traced_env(env, prefix):
+    """env for a program run with prefix: LeakSanitizer (a sanitizer build) cannot work under
+    strace, so its leak check is left to the runs that are not traced."""
+    if not prefix:
+        return env
+    env = dict(env)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
+class SideBySide(CliTestCase):
+    """Exports started side by side, as scripts do: every one whole, none disturbed by another."""
+
+    def package_names(self, fmt, env):
+        reference = self.path("reference." + fmt)
+        self.assertEqual(run(["--format", fmt, self.csv, reference], env=env).returncode, 0)
+        with zipfile.ZipFile(reference) as package:
+            return package.namelist()
+
+    def test_runs_sharing_one_temporary_folder_keep_their_scratch_folders(self):
+        self.csv = self.write("big.csv", big_csv_bytes(20000))
+        tmp = self.path("tmp")
+        os.mkdir(tmp)
+        env = dict(os.environ, TMPDIR=tmp)
+        formats = ("ods", "docx", "odt")
+        names = {fmt: self.package_names(fmt, env) for fmt in formats}
+        # Each run stops for a moment right after making its scratch folder (its first mkdir), while
+        # the next ones start and clean up after runs that have ended.
+        prefix = slowed("mkdir", 400000, first_only=True)
+        runs = []
+        for n in range(12):
+            fmt = formats[n % len(formats)]
+            out = self.path("out%d.%s" % (n, fmt))
+            runs.append((fmt, out, subprocess.Popen(prefix + [EXE, "--format", fmt, self.csv, out],
+                                                    env=traced_env(env, prefix), stderr=subprocess.PIPE)))
+            time.sleep(0.25)
+        for fmt, out, process in runs:
+            _, err = process.communicate()
+            with self.subTest(out=os.path.basename(out)):
+                self.assertEqual((process.returncode, err), (0, b""))
+                with zipfile.ZipFile(out) as package:
+                    self.assertIsNone(package.testzip())
+                    self.assertEqual(package.namelist(), names[fmt])
+        self.assertEqual(os.listdir(tmp), [])
+
+    def test_two_saves_of_a_file_with_two_names_at_once_give_one_whole_file(self):
+        csvs = [self.write("in%d.csv" % k, big_csv_bytes(15000, seed=k)) for k in (1, 2)]
+        whole = []
+        for k, csv in enumerate(csvs):
+            self.export("xml", csv, self.path("whole%d.xml" % k))
+            whole.append(self.read("whole%d.xml" % k))
+        os.mkdir(self.path("shared"))
+        target, second = self.path("shared", "t.xml"), self.path("shared", "second-name.xml")
+        # Writing in place goes in pieces of 64 KiB (pwrite64); each one takes a while here.
+        prefix = slowed("pwrite64", 10000)
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                for name in os.listdir(self.path("shared")):
+                    os.remove(self.path("shared", name))
+                with open(target, "wb") as f:
+                    f.write(b"OLD")
+                os.link(target, second)
+                saves = [subprocess.Popen(prefix + [EXE, "--format", "xml", csv, target],
+                                          env=traced_env(os.environ, prefix), stderr=subprocess.PIPE)
+                         for csv in csvs]
+                results = [(p.wait(), p.stderr.read()) for p in saves]
+                for p in saves:
+                    p.stderr.close()
+                self.assertEqual(results, [(0, b""), (0, b"")])
+                content = open(target, "rb").read()
+                self.assertTrue(content in whole, "%d bytes, not one of the two exports" % len(content))
+                self.assertEqual(open(second, "rb").read(), content)
+                self.assertEqual(os.stat(target).st_ino, os.stat(second).st_ino)
+                self.assertEqual(sorted(os.listdir(self.path("shared"))), ["second-name.xml", "t.xml"])
+
+
 class LinksAndNames(CliTestCase):
     def test_a_link_loop_fails_and_stays_a_link(self):
         os.symlink("b", self.path("a"))
@@ -743,6 +861,30 @@ class Encodings(CliTestCase):
             with self.subTest(extra=extra, start=data[:3]):
                 self.export("xml", self.write("in.csv", data), target, *extra)
                 self.assertEqual(self.read("out.xml"), expected)
+
+    def test_nul_bytes_suggest_the_utf16_they_come_from(self):
+        # UTF-16 without a byte-order mark: an ASCII character and a NUL byte after it (little
+        # endian) or before it (big endian). Never read as UTF-8 into cells with NUL characters.
+        target = self.write("out.xml", b"OLD")
+        for codec, name, byte in (("utf-16-le", "UTF-16LE", 2), ("utf-16-be", "UTF-16BE", 1)):
+            with self.subTest(codec=codec):
+                csv = self.write("in.csv", self.TEXT.encode(codec))
+                result = run(["--format", "xml", csv, target])
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode().strip(),
+                                 '"%s" is not UTF-8 text: line 1, byte %d is a NUL byte (0x00), as in UTF-16 text '
+                                 'without a byte-order mark. Name its encoding with --encoding, for example '
+                                 '--encoding %s.' % (csv, byte, name))
+                self.assertEqual(self.read("out.xml"), b"OLD")
+                self.export("xml", csv, target, "--encoding", name)
+                self.assertEqual(self.read("out.xml"), self.expected())
+                self.write("out.xml", b"OLD")
+        # The shortest: one character.
+        result = run(["--format", "xml", self.write("a.csv", "A".encode("utf-16-le")), target])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("--encoding UTF-16LE", result.stderr.decode())
+        # A NUL here and there in UTF-8 text is a character of a cell, as before (IndependentReaders).
+        self.export("xml", self.write("nul.csv", "Hra,Šťastných 10\r\nnul\x00x,dva\r\n".encode()), target)
 
     def test_bytes_that_are_not_of_the_named_encoding_and_unknown_names(self):
         bad = self.write("bad.csv", "a,b\r\nc,d\r\n".encode("utf-16-le") + b"\x00\xd8")  # a lone surrogate

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -333,6 +334,46 @@ TEST_F(Faults, AFullDiskUnderTheScratchFoldersIsReported) {
   EXPECT_EQ(Entries(target.path()), (QStringList{"t.doc", "t.ods", "t.odt"}));
 }
 
+TEST_F(Faults, AFullTemporaryFolderIsNamedWhicheverPartFillsIt) {
+  // Packages are put together under the temporary location, and whatever goes to a descriptor waits
+  // there in a spool: whichever fills it, the message names the folder and the reason.
+  TSmallDisk scratchDisk;
+  Grid = KenoGrid(40);
+  const int descriptor = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const QString inherited = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+  qputenv("TMPDIR", QFile::encodeName(scratchDisk.Path()));
+  for (TExportFormat format : {efODS, efODT, efDOCX, efXML}) {
+    for (const QString &target : {QStringLiteral("/dev/null"), inherited}) {
+      SCOPED_TRACE(Key(format).toStdString() + " to " + target.toStdString());
+      bool failed = false, spoolFilled = false;
+      for (qint64 free = 0;; ++free) {
+        scratchDisk.Prepare(QString(), QByteArray(), free);
+        try {
+          Exporters.Execute(format, Grid, QStringLiteral("Keno"), target);
+          break;
+        } catch (const EExportError &e) {
+          failed = true;
+          const QString message = e.Message();
+          EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << free << ": " << message.toStdString();
+          EXPECT_TRUE(message.contains(QStringLiteral("\"%1").arg(scratchDisk.Path()))) << free << ": " << message.toStdString();
+          const bool spool = message.startsWith(QStringLiteral("Cannot write file \"%1\". Cannot spool the export").arg(target));
+          EXPECT_TRUE(spool || IsPackage(format)) << message.toStdString();
+          spoolFilled |= spool;
+        }
+        EXPECT_EQ(Entries(scratchDisk.Path()), QStringList()) << free;
+        ASSERT_LT(free, 200) << "the export never fitted";
+      }
+      EXPECT_EQ(failed, IsPackage(format) || target == inherited) << "XML goes to a device without a spool";
+      // DOCX has no part as large as the package: the spool fills first at some size.
+      if (format == efDOCX || format == efXML) {
+        EXPECT_EQ(spoolFilled, failed);
+      }
+    }
+  }
+  ::close(descriptor);
+  qputenv("TMPDIR", QFile::encodeName(Scratch.path()));
+}
+
 TEST_F(Faults, AReadOnlyFileSystemIsReported) {
   TSmallDisk disk;
   for (TExportFormat format : Formats()) {
@@ -602,4 +643,96 @@ TEST_F(Faults, ASignalOrAnExitWithoutUnwindingRemovesTheRegisteredNames) {
     }
     EXPECT_EQ(Entries(Scratch.path()), QStringList());
   }
+}
+
+// --- scratch folders of runs side by side -------------------------------------------------------
+
+TEST_F(Faults, AScratchFolderTakenAwayDuringTheRunIsAnErrorAndIsNeverMadeAgain) {
+  QTemporaryDir target;
+  for (TExportFormat format : {efODS, efODT, efDOCX}) {
+    SCOPED_TRACE(Key(format).toStdString());
+    const QString name = target.filePath(QStringLiteral("t") + ExportFormatInfo(format).Extension);
+    WriteFile(name, "old");
+    QStringList seen;
+    Exporters.Exporter(format).OnExportedRecord = [&](TExporter *, int record) {
+      if (record != 700)
+        return;
+      // Another program removes the folder the package is being put together in.
+      seen = Entries(Scratch.path()).filter(QStringLiteral("zuduvaro-package-"));
+      for (const QString &entry : seen)
+        QDir(Scratch.filePath(entry)).removeRecursively();
+    };
+    const QString message = FailedExport(format, name);
+    Exporters.Exporter(format).OnExportedRecord = nullptr;
+    EXPECT_EQ(seen.size(), 1) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("was removed while the file was being put together"))) << message.toStdString();
+    ExpectFailure(TFileStep::Write, name, ENOENT);
+    EXPECT_EQ(ReadFile(name), QByteArray("old"));
+    EXPECT_EQ(Entries(Scratch.path()).filter(QStringLiteral("zuduvaro-package-")), QStringList())
+        << "the folder was made again";
+  }
+  EXPECT_EQ(Entries(target.path()), (QStringList{"t.doc", "t.ods", "t.odt"}));
+}
+
+namespace {
+
+// A folder under location as a run makes it, and the descriptor holding it open (-1 when none).
+int MakeFolder(const QString &location, const QString &name, bool locked) {
+  const QByteArray path = QFile::encodeName(location + QLatin1Char('/') + name);
+  EXPECT_EQ(::mkdir(path.constData(), 0700), 0) << name.toStdString();
+  if (!locked)
+    return -1;
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  return fd;
+}
+
+// The process id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+}  // namespace
+
+TEST_F(Faults, TheCleanUpTakesOnlyFoldersOfRunsThatHaveEnded) {
+  const QString self = QString::number(::getpid()), ended = QString::number(EndedProcess());
+  struct TCase {
+    QString Name;
+    bool Locked;
+    bool Removed;
+  } cases[] = {
+      {"zuduvaro-package-" + self + "-Locked", true, false},           // a run at work
+      {"zuduvaro-package-" + ended + "-Unlock", false, true},          // left by a run that ended
+      {"zuduvaro-package-new-" + self + "-Making", false, false},      // a run making its folder, not yet locked
+      {"zuduvaro-package-new-" + ended + "-Makng2", false, true},      // one that ended while making it
+      {"zuduvaro-package-new-" + self + "-Makng3", true, false},
+      {"zuduvaro-packages-" + ended + "-Other", false, false},         // not ours
+  };
+  std::vector<int> held;
+  for (const TCase &c : cases)
+    held.push_back(MakeFolder(Scratch.path(), c.Name, c.Locked));
+  {
+    TScratchFolder folder("zuduvaro-package", QStringLiteral("t.ods"));
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(folder.Path())).fileName().startsWith("zuduvaro-package-" + self + "-"));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.Path().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const TCase &c : cases)
+      EXPECT_EQ(QFileInfo::exists(Scratch.filePath(c.Name)), !c.Removed) << c.Name.toStdString();
+    // A folder of its own is made inside, never the scratch folder itself once it is gone.
+    folder.MakeFolder("a/b");
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(folder.Path() + "/a/b")).isDir());
+    ASSERT_TRUE(QDir(QFile::decodeName(folder.Path())).removeRecursively());
+    EXPECT_THROW(folder.MakeFolder("c"), EExportError);
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(folder.Path())));
+  }
+  for (int fd : held)
+    if (fd >= 0)
+      ::close(fd);
+  for (const TCase &c : cases)
+    QDir(Scratch.filePath(c.Name)).removeRecursively();
 }
