@@ -216,15 +216,23 @@ QByteArray TCsvGrid::ReadFile(const QString &fileName) {
       bytes = QByteArray(qsizetype(st.st_size - (at > 0 ? at : 0)), Qt::Uninitialized);
     }
     for (;;) {
-      if (done == bytes.size())
-        bytes.resize(bytes.size() < 65536 ? 65536 : bytes.size() + bytes.size() / 2);  // a stream, or a file that grew
-      const ssize_t got = ::read(fd, bytes.data() + done, size_t(std::min<qint64>(bytes.size() - done, 1 << 30)));
+      // Full (a file read whole, or a stream so far): whether anything follows is asked with a
+      // small read, so that a file read whole is not copied into a larger array to find its end.
+      const bool full = done == bytes.size();
+      char probe[4096];
+      char *to = full ? probe : bytes.data() + done;
+      const size_t room = full ? sizeof probe : size_t(std::min<qint64>(bytes.size() - done, 1 << 30));
+      const ssize_t got = ::read(fd, to, room);
       if (got < 0 && errno == EINTR)
         continue;
       if (got < 0)
         throw fail(errno);
       if (got == 0)
         break;
+      if (full) {
+        bytes.resize(bytes.size() < 65536 ? 65536 : bytes.size() + bytes.size() / 2);  // a stream, or a file that grew
+        std::memcpy(bytes.data() + done, probe, size_t(got));
+      }
       done += got;
     }
     bytes.truncate(qsizetype(done));

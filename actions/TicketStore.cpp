@@ -1,6 +1,7 @@
 #include "actions/TicketStore.h"
 
 #include "actions/ExportActions.h"
+#include "export/core/SafeFile.h"
 #include "export/core/TempFiles.h"
 #include "games/TicketTable.h"
 
@@ -55,6 +56,84 @@ TTicketStore::~TTicketStore() {
 
 QString TTicketStore::FileName(TGame game) const {
   return QDir(FFolder).filePath(GameInfo(game).Id + QStringLiteral(".xml"));
+}
+
+QString TTicketStore::DrawFileName(TGame game) const {
+  return QDir(FFolder).filePath(GameInfo(game).Id + QStringLiteral("-tah.txt"));
+}
+
+QByteArray TTicketStore::DrawFileText(const TDraw &draw) {
+  QStringList numbers;
+  for (const int value : draw.Numbers)
+    numbers << QString::number(value);
+  QByteArray text = numbers.join(QLatin1Char(' ')).toUtf8() + '\n';
+  if (draw.Pink != 0)
+    text += QByteArray::number(draw.Pink) + '\n';
+  return text;
+}
+
+TTicketStore::TLoadedDraw TTicketStore::LoadDraw(TGame game) {
+  TLoadedDraw loaded;
+  const QString fileName = DrawFileName(game);
+  QByteArray bytes;
+  try {
+    bytes = ReadTicketFileBytes(fileName);
+  } catch (const ETicketFileError &e) {
+    if (e.Kind() == ETicketFileError::CannotRead && (e.SystemError() == ENOENT || e.SystemError() == ENOTDIR))
+      return loaded;
+    loaded.Damaged = true;
+  }
+  if (!loaded.Damaged) {
+    // A draw exactly as it is written, and nothing else.
+    const QList<QByteArray> lines = bytes.split('\n');
+    const TDrawInput input =
+        ReadDraw(game, QString::fromUtf8(lines.value(0)), lines.size() > 2 ? QString::fromUtf8(lines.value(1)) : QString());
+    if (input.IsValid() && DrawFileText(input.Draw) == bytes)
+      loaded.Draw = input.Draw;
+    else
+      loaded.Damaged = true;
+  }
+  if (loaded.Damaged) {
+    try {
+      loaded.KeptAs = KeepAside(fileName);
+    } catch (const EExportError &) {
+      FDrawBlocked[Index(game)] = true;  // the file stays as it is, never overwritten
+    }
+  }
+  return loaded;
+}
+
+void TTicketStore::StoreDraw(const TDraw &draw) {
+  if (FDrawBlocked[Index(draw.Game)])
+    return;
+  {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FPendingDraws[Index(draw.Game)] = draw;
+    if (!FWriter.joinable())
+      FWriter = std::thread([this] { WriterLoop(); });
+  }
+  FWake.notify_all();
+}
+
+std::optional<EExportError> TTicketStore::WriteDraw(const TDraw &draw) {
+  const QString fileName = DrawFileName(draw.Game);
+  try {
+    TCreatedFolders folders = MakeFolders(FFolder);
+    if (folders.Error() != 0)
+      return EExportError(QStringLiteral("Cannot create \"%1\": %2").arg(FFolder, QString::fromLocal8Bit(std::strerror(folders.Error()))),
+                          TFileStep::Create, FFolder, folders.Error());
+    TSafeFile file(fileName);
+    const QByteArray text = DrawFileText(draw);
+    if (file.Device().write(text) != text.size())
+      RaiseOutputFailure(file.Device(), QStringLiteral("Cannot write \"%1\": %2").arg(fileName, QStringLiteral("%1")));
+    file.Commit();
+    folders.Keep();
+    return std::nullopt;
+  } catch (const EExportError &e) {
+    return e;
+  } catch (const std::bad_alloc &) {
+    return EExportError(QStringLiteral("Not enough memory"), TFileStep::Write, fileName, ENOMEM);
+  }
 }
 
 QString TTicketStore::KeepAside(const QString &fileName) {
@@ -128,6 +207,9 @@ void TTicketStore::Flush() {
       for (const auto &pending : FPending)
         if (pending)
           return false;
+      for (const auto &pending : FPendingDraws)
+        if (pending)
+          return false;
       return true;
     });
   }
@@ -137,6 +219,7 @@ void TTicketStore::Flush() {
 void TTicketStore::WriterLoop() {
   std::unique_lock<std::mutex> lock(FMutex);
   for (;;) {
+    // Slots 0 .. 5: the games' tables; GameCount .. : their draws.
     int next = -1;
     FWake.wait(lock, [&] {
       for (std::size_t i = 0; i < FPending.size(); ++i)
@@ -144,16 +227,29 @@ void TTicketStore::WriterLoop() {
           next = int(i);
           return true;
         }
+      for (std::size_t i = 0; i < FPendingDraws.size(); ++i)
+        if (FPendingDraws[i]) {
+          next = GameCount + int(i);
+          return true;
+        }
       return FQuit;
     });
     if (next < 0)
       return;  // the end, with nothing left to write
-    const TGame game = GameCatalogue()[std::size_t(next)].Game;
-    const QVector<QStringList> rows = std::move(*FPending[std::size_t(next)]);
-    FPending[std::size_t(next)].reset();
+    const TGame game = GameCatalogue()[std::size_t(next % GameCount)].Game;
+    std::optional<EExportError> failure;
     FWriting = true;
-    lock.unlock();
-    std::optional<EExportError> failure = Write(game, rows);
+    if (next < GameCount) {
+      const QVector<QStringList> rows = std::move(*FPending[std::size_t(next)]);
+      FPending[std::size_t(next)].reset();
+      lock.unlock();
+      failure = Write(game, rows);
+    } else {
+      const TDraw draw = *FPendingDraws[std::size_t(next - GameCount)];
+      FPendingDraws[std::size_t(next - GameCount)].reset();
+      lock.unlock();
+      failure = WriteDraw(draw);
+    }
     lock.lock();
     FWriting = false;
     // Told are failures, and the first success after one.

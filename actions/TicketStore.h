@@ -12,10 +12,16 @@
 // cannot be read or holds anything else (cut short, foreign XML, numbers outside the rules, another
 // game's table) is no table: it is moved aside under a new name, never overwritten or removed, and
 // the game starts empty. Where it cannot be moved, that game's table is not stored at all this time,
-// so the file stays as it is. QtCore only.
+// so the file stays as it is.
+//
+// Beside each table, the last draw checked against it ("<game id>-tah.txt": the drawn numbers on one
+// line, the Euromilióny pink field on a second), written and put back with the same care: a file
+// that is not a draw of its game exactly as it is written is moved aside, and the game starts
+// without a draw. QtCore only.
 
 #include "actions/TicketFile.h"
 #include "export/core/ExportError.h"
+#include "games/DrawCheck.h"
 #include "games/GameCatalogue.h"
 
 #include <QObject>
@@ -58,6 +64,20 @@ public:
   // (see above).
   TLoaded Load(TGame game);
 
+  // <folder>/<game id>-tah.txt
+  QString DrawFileName(TGame game) const;
+  // The bytes of a draw's file.
+  static QByteArray DrawFileText(const TDraw &draw);
+  struct TLoadedDraw {
+    std::optional<TDraw> Draw;  // empty when none was stored or the file was damaged
+    bool Damaged = false;       // the file was no draw of the game
+    QString KeptAs;             // where the damaged file was moved (empty when it could not be)
+  };
+  // Reads the last draw of game; a damaged file is moved aside.
+  TLoadedDraw LoadDraw(TGame game);
+  // Stores the last draw of game, in the background as the tables are.
+  void StoreDraw(const TDraw &draw);
+
   // Stores rows (the whole table: the caption row, then the fields) as game's file. Returns at
   // once; a later Store of the same game replaces a copy not yet written. Does nothing for a game
   // whose damaged file could not be moved aside.
@@ -68,7 +88,7 @@ public:
   bool Blocked(TGame game) const { return FBlocked[std::size_t(PageNumber(game) - 1)]; }
 
   // How storing went, told on the thread that owns the store: a failure (with step, file and
-  // errno), or success after a failure.
+  // errno), or success after a failure; of a table, or of a draw (the failure names its file).
   std::function<void(TGame game, const EExportError *failure)> OnStored;
 
   // Moves fileName aside to a name beside it that is not taken ("<base>-poskozeny-N<ext>", N from
@@ -84,16 +104,19 @@ private:
   void WriterLoop();
   // Writes one game's table; the failure, if any.
   std::optional<EExportError> Write(TGame game, const QVector<QStringList> &rows);
+  std::optional<EExportError> WriteDraw(const TDraw &draw);
   void DeliverReports();
 
   QString FFolder;
   std::array<bool, GameCount> FBlocked{};
+  std::array<bool, GameCount> FDrawBlocked{};
 
   std::mutex FMutex;
   std::condition_variable FWake;   // something to write, or the end
   std::condition_variable FIdle;   // a write is done
   std::array<std::optional<QVector<QStringList>>, GameCount> FPending;
-  std::array<bool, GameCount> FFailing{};  // the last write of the game failed
+  std::array<std::optional<TDraw>, GameCount> FPendingDraws;
+  std::array<bool, 2 * GameCount> FFailing{};  // the last write of the game's table (draw) failed
   bool FWriting = false;
   bool FQuit = false;
   std::vector<TReport> FReports;

@@ -84,6 +84,8 @@ void Tframe_ball::NameForScreenReaders() {
   lbl_pocet_poli->setBuddy(keno_pocet_poli);
   SetAccessible(cb_rychlost, "Rychlost generování");
   lbl_rychlost->setBuddy(cb_rychlost);
+  SetAccessible(btn_kontrola, "Kontrola tahu");
+  btn_kontrola->setAccessibleDescription(QStringLiteral("Označí v tabulce čísla, která padla v tahu"));
   // The export buttons show a picture only: they are named by their tooltips.
   for (QPushButton *button : ExportButtons())
     button->setAccessibleName(button->toolTip());
@@ -107,6 +109,7 @@ void Tframe_ball::BuildSelectionBand() {
   keno_pocet_cisel->setAlignment(Qt::AlignCenter);
   // The count is changed with the arrows only; typing is disabled.
   SpinEditor(keno_pocet_cisel)->setReadOnly(true);
+  SpinEditor(keno_pocet_cisel)->installEventFilter(this);
 
   const QRect poliRect(94, InputTop, 66, InputHeight);
   lbl_pocet_poli = CaptionAbove("lbl_pocet_poli", QStringLiteral("Počet polí"), poliRect,
@@ -130,6 +133,15 @@ void Tframe_ball::BuildSelectionBand() {
   cb_rychlost->addItems(TGamePage::SpeedItems());
   // Items drawn by the styled delegate take the skins' item rules (their height, their room).
   cb_rychlost->setItemDelegate(new QStyledItemDelegate(cb_rychlost));
+
+  // Between the speed and the export band, as tall as the export buttons.
+  btn_kontrola = new QPushButton(pn_vyber);
+  btn_kontrola->setObjectName(QStringLiteral("btn_kontrola"));
+  btn_kontrola->setIcon(QIcon(QStringLiteral(":/img/check_draw.png")));
+  btn_kontrola->setIconSize(QSize(32, 32));
+  btn_kontrola->setToolTip(QStringLiteral("Kontrola tahu: označit v tabulce čísla, která padla (Ctrl+K)"));
+  btn_kontrola->setAutoDefault(true);
+  btn_kontrola->setGeometry(rychlostRect.right() + 4, Margin + 4, 44, 40);
 }
 
 void Tframe_ball::BuildExportBand() {
@@ -294,6 +306,15 @@ bool Tframe_ball::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::ShortcutOverride &&
       (watched == keno_pocet_poli || watched == keno_pocet_poli->Editor()) &&
       static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) && FPage.CanUndo()) {
+    event->ignore();
+    return true;
+  }
+  // Ctrl+K is "Kontrola tahu…" wherever the focus is on the page, not the inputs' "delete to the end
+  // of the line".
+  if (event->type() == QEvent::ShortcutOverride &&
+      (watched == keno_pocet_poli || watched == keno_pocet_poli->Editor() ||
+       watched == SpinEditor(keno_pocet_cisel)) &&
+      QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_K)) {
     event->ignore();
     return true;
   }

@@ -51,6 +51,9 @@ public:
   QPushButton *btn_xml = nullptr;
   QPushButton *btn_html = nullptr;
 
+  // "Kontrola tahu…": between the speed and the export band.
+  QPushButton *btn_kontrola = nullptr;
+
   // --- ticket table ---
   TTicketGrid *_sg = nullptr;
 

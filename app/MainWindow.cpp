@@ -3,11 +3,13 @@
 #include "AboutBox.h"
 #include "Accessibility.h"
 #include "AppFonts.h"
+#include "DrawCheckDialog.h"
 #include "FieldCountEdit.h"
 #include "FrameBall.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
 #include "SettingsStore.h"
+#include "TicketGrid.h"
 #include "WindowScale.h"
 #include "actions/TicketStore.h"
 #include "games/GamePage.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -166,9 +169,15 @@ void Tfrm_main::BuildMenu() {
   Zpet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   Zpet->setEnabled(false);
   connect(Zpet, &QAction::triggered, this, Handler(&Tfrm_main::ZpetClick));
+  Tabulka->addSeparator();
+  Kontrola_tahu = Tabulka->addAction(QStringLiteral("&Kontrola tahu…"));
+  Kontrola_tahu->setObjectName(QStringLiteral("Kontrola_tahu"));
+  Kontrola_tahu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(Kontrola_tahu, &QAction::triggered, this, Handler(&Tfrm_main::Kontrola_tahuClick));
   // The shortcuts work wherever the focus is in the window, the menu closed.
   addAction(Otevrit);
   addAction(Zpet);
+  addAction(Kontrola_tahu);
 
   onas = mm->addAction(QStringLiteral("&O nás"));
   onas->setObjectName(QStringLiteral("onas"));
@@ -272,6 +281,11 @@ void Tfrm_main::BuildPages() {
     connect(&page, &TGamePage::runningChanged, this, &Tfrm_main::UpdateZpet);
   }
   connect(pc, &QTabWidget::currentChanged, this, &Tfrm_main::UpdateZpet);
+  // An open "Kontrola tahu" follows the page shown.
+  connect(pc, &QTabWidget::currentChanged, this, [this] {
+    if (FKontrolaTahu)
+      FKontrolaTahu->SetPage(&Page(CurrentGame()));
+  });
 
   InstallAccessibility();
   menuBar()->setAccessibleName(QStringLiteral("Hlavní nabídka"));
@@ -289,6 +303,7 @@ void Tfrm_main::BindPage(Tframe_ball *frame, void (Tfrm_main::*generate)(),
   connect(frame, &Tframe_ball::pocetPoliClicked, this, Handler(clear));
   connect(frame->keno_pocet_poli, &TFieldCountEdit::textEditedByUser, this, Handler(poliChange));
   connect(frame->keno_pocet_cisel, &QSpinBox::valueChanged, this, Handler(ciselChange));
+  connect(frame->btn_kontrola, &QAbstractButton::clicked, this, Handler(&Tfrm_main::Kontrola_tahuClick));
   const auto buttons = frame->ExportButtons();
   for (std::size_t b = 0; b < buttons.size(); ++b)
     connect(buttons[b], &QAbstractButton::clicked, this, Handler(exports[b]));
@@ -689,6 +704,12 @@ void Tfrm_main::LoadStoredTables() {
   for (const TGameInfo &info : GameCatalogue()) {
     const TTicketStore::TLoaded loaded = store.Load(info.Game);
     Page(info.Game).LoadFields(loaded.Fields);
+    // The last draw checked comes back into "Kontrola tahu"; one that cannot be read is only set aside.
+    const TTicketStore::TLoadedDraw draw = store.LoadDraw(info.Game);
+    if (draw.Draw)
+      Page(info.Game).SetLastDraw(*draw.Draw);
+    else if (draw.Damaged)
+      qWarning("The last draw of %s could not be read; it was kept as \"%s\"", qPrintable(info.Id), qPrintable(draw.KeptAs));
     if (!loaded.Damage)
       continue;
     QString notice = QStringLiteral("Uloženou tabulku hry %1 se nepodařilo načíst ze souboru %2: %3.")
@@ -723,8 +744,11 @@ void Tfrm_main::Stored(TGame game, const EExportError *failure) {
   if (FStoreNoticed)
     return;
   FStoreNoticed = true;
+  // A draw's file is named by its failure; a table's by its store.
+  const QString fileName = failure->FileName() == FServices.Tickets->DrawFileName(game) ? failure->FileName()
+                                                                                         : FServices.Tickets->FileName(game);
   FServices.MessageBox->ShowWarning(
-      SaveErrorText(*failure, FServices.Tickets->FileName(game)) +
+      SaveErrorText(*failure, fileName) +
       QStringLiteral("\nTabulky her se tam ukládají pro příští spuštění programu. Program pracuje dál a tabulky "
                      "zůstávají v okně; co bylo uloženo dříve, zůstalo beze změny."));
 }
@@ -748,6 +772,32 @@ void Tfrm_main::UpdateZpet() {
 }
 
 void Tfrm_main::ZpetClick() { Page(CurrentGame()).Undo(); }
+
+void Tfrm_main::Kontrola_tahuClick() {
+  if (!FKontrolaTahu) {
+    FKontrolaTahu = new TDrawCheckDialog(this);
+    SetFontThroughout(FKontrolaTahu, TahomaFont(11));
+    connect(FKontrolaTahu, &TDrawCheckDialog::drawChecked, this,
+            [this](TGame, const TDraw &draw) { FServices.Tickets->StoreDraw(draw); });
+  }
+  FKontrolaTahu->SetPage(&Page(CurrentGame()));
+  if (!FKontrolaTahu->isVisible() && !FKontrolaTahuPlaced) {
+    // The first time at the right edge of the screen, level with the table: the marks stay in
+    // sight where the dialog leaves room for them, and the player may move it.
+    FKontrolaTahuPlaced = true;
+    FKontrolaTahu->adjustSize();
+    const QRect area = ScreenArea();
+    const QPoint table = Frame(CurrentGame())->_sg->mapToGlobal(QPoint());
+    const QSize size = FKontrolaTahu->frameGeometry().size().expandedTo(FKontrolaTahu->size());
+    FKontrolaTahu->move(qMax(area.left(), area.right() - size.width()),
+                        qBound(area.top(), table.y(), qMax(area.top(), area.bottom() - size.height())));
+  }
+  FKontrolaTahu->show();
+  FKontrolaTahu->raise();
+  FKontrolaTahu->activateWindow();
+  FKontrolaTahu->ed_cisla->setFocus();
+  FKontrolaTahu->ed_cisla->selectAll();
+}
 
 void Tfrm_main::OtevritClick() {
   const std::optional<QString> chosen = FServices.OpenDialog->Execute(OpenDialogTitle, OpenDialogFilter);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window `Tfrm_main` (instance "frm_main"): one page per game in the page control `pc`,
 // the main menu `mm` ("Nastavení" with the skins, the window's size and the settings switches,
-// "Tabulka" with "Otevřít…" and "Zpět", "O nás"), the save dialog `sd`, the skin manager `skin`,
+// "Tabulka" with "Otevřít…", "Zpět" and "Kontrola tahu…", "O nás"), the save dialog `sd`, the skin manager `skin`,
 // the settings store `AppRegedit` and the store of the ticket tables, which keeps every table
 // across restarts.
 //
@@ -30,6 +30,7 @@ class IRandomSource;
 class ISaveDialog;
 class ISettingsStore;
 class TAboutBox;
+class TDrawCheckDialog;
 class TTicketStore;
 class TGamePage;
 class Tframe_ball;
@@ -196,6 +197,11 @@ public:
   void OpenTicketFile(const QString &fileName);
   // "Zpět" (Ctrl+Z): the shown page's table as it was before its last clear or open.
   void ZpetClick();
+  // "Kontrola tahu…" (Ctrl+K, and the button on every page): the dialog that checks the shown
+  // page's table against a draw, beside the window.
+  void Kontrola_tahuClick();
+  // The dialog of "Kontrola tahu…", once it has been asked for (null before).
+  TDrawCheckDialog *KontrolaTahu() const { return FKontrolaTahu; }
 
   // --- menu "Nastavení" ---
   void AcrylClick();
@@ -251,6 +257,7 @@ public:
   QMenu *Tabulka = nullptr;
   QAction *Otevrit = nullptr;
   QAction *Zpet = nullptr;
+  QAction *Kontrola_tahu = nullptr;
   QAction *onas = nullptr;
 
   TSkinManager skin;
@@ -305,6 +312,8 @@ private:
   std::array<Tframe_ball *, GameCount> FFrames{};
   TExportComponents FExports;
   TAboutBox *FAboutBox = nullptr;
+  TDrawCheckDialog *FKontrolaTahu = nullptr;
+  bool FKontrolaTahuPlaced = false;
   bool FShown = false;
   bool FClosing = false;
   // The games whose last store failed; the user has been told since the first of them failed.

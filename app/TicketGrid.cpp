@@ -40,10 +40,45 @@ void TTicketDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   }
   painter->setFont(opt.font);
   painter->setPen(pal.color(header ? QPalette::ButtonText : QPalette::Text));
-  const QRect textRect = opt.rect.adjusted(4, 0, -4, 0);
+  QRect textRect = opt.rect.adjusted(4, 0, -4, 0);
+
+  // A checked field: its count of hits at the right of its label, filled in the hit colour when
+  // anything hit, drawn in outline when nothing did.
+  const QVariant hitCount = index.data(TTicketTable::HitCountRole);
+  if (hitCount.isValid() && FGrid) {
+    const QString badge = index.data(TTicketTable::HitBadgeRole).toString();
+    const QRect badgeRect = BadgeRect(opt.rect, opt.fontMetrics, badge);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool anything = badge != QLatin1String("0");
+    if (anything) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(FGrid->HitColor());
+    } else {
+      painter->setPen(QPen(pal.color(QPalette::ButtonText), 1));
+      painter->setBrush(Qt::NoBrush);
+    }
+    painter->drawRoundedRect(QRectF(badgeRect).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    painter->setPen(anything ? FGrid->HitTextColor() : pal.color(QPalette::ButtonText));
+    painter->drawText(badgeRect, Qt::AlignCenter, badge);
+    painter->setPen(pal.color(QPalette::ButtonText));
+    textRect.setRight(badgeRect.left() - 3);
+  }
+  // A number the draw hit: on a badge in the hit colour.
+  if (FGrid && !header && index.data(TTicketTable::HitRole).toBool()) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(FGrid->HitColor());
+    painter->drawRoundedRect(QRectF(opt.rect).adjusted(8, 2, -8, -2), 8, 8);
+    painter->setPen(FGrid->HitTextColor());
+  }
   const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width());
   painter->drawText(textRect, int(opt.displayAlignment), text);
   painter->restore();
+}
+
+QRect TTicketDelegate::BadgeRect(const QRect &cell, const QFontMetrics &metrics, const QString &badge) {
+  const int width = qMax(metrics.horizontalAdvance(badge) + 8, 16);
+  return QRect(cell.right() - 2 - width, cell.center().y() - 7, width, 15);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,7 +117,7 @@ TTicketGrid::TTicketGrid(TTicketTable &table, QWidget *parent)
   setObjectName(QStringLiteral("_sg"));
   setHorizontalHeader(FCaptionRow);
   setModel(&table);
-  setItemDelegate(new TTicketDelegate(FCaptionRow, this));
+  setItemDelegate(new TTicketDelegate(FCaptionRow, this, this));
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(1);
@@ -131,6 +166,16 @@ void TTicketGrid::ShowRowWhole(int row) {
     scrollTo(model()->index(row, 0), QAbstractItemView::PositionAtTop);
   else if (cell.bottom() >= viewport()->height())
     scrollTo(model()->index(row, 0), QAbstractItemView::PositionAtBottom);
+}
+
+void TTicketGrid::SetHitColor(const QColor &color) {
+  FHitColor = color;
+  viewport()->update();
+}
+
+void TTicketGrid::SetHitTextColor(const QColor &color) {
+  FHitTextColor = color;
+  viewport()->update();
 }
 
 void TTicketGrid::focusInEvent(QFocusEvent *event) {

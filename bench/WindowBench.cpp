@@ -3,10 +3,13 @@
 //     is what putting them back adds (at most 20 ms);
 //   - 100 fields at "okamžitě" through "Generovat", painted as they come and stored after every
 //     field (within a second for every game);
-//   - "Otevřít…" of a file of 10,000 fields into its page (at most 200 ms).
+//   - "Otevřít…" of a file of 10,000 fields into its page (at most 200 ms);
+//   - "Zkontrolovat" in "Kontrola tahu" on a Keno table of 10,000 fields of ten numbers: the marks
+//     of every field, the summary, and the table painted with its marks (at most 100 ms).
 
 #include "FieldCountEdit.h"
 #include "FrameBall.h"
+#include "DrawCheckDialog.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
@@ -123,11 +126,37 @@ void BM_WindowOpen10000Fields(benchmark::State &state) {
   window->Tickets().Flush();
 }
 
+void BM_WindowCheck10000Fields(benchmark::State &state) {
+  QTemporaryDir dir;
+  const std::unique_ptr<Tfrm_main> window = MakeWindow(dir.path());
+  TTicketTable run;
+  GenerateTickets(run, {QStringLiteral("keno"), 100, 10, 1});
+  QVector<QStringList> fields;
+  for (int f = 0; f < 10000; ++f)
+    fields.append(run.Rows()[1 + f % 100]);
+  window->Page(TGame::Keno).LoadFields(fields);
+  window->pc->setCurrentIndex(PageNumber(TGame::Keno) - 1);
+  window->Kontrola_tahu->trigger();
+  TDrawCheckDialog *dialog = window->KontrolaTahu();
+  // A Keno draw of twenty numbers.
+  dialog->ed_cisla->setText(QStringLiteral("2 5 9 13 17 21 26 30 34 38 41 45 49 52 56 60 63 66 68 70"));
+  QApplication::processEvents();
+  for (auto _ : state) {
+    dialog->btn_zkontrolovat->click();
+    window->Frame(TGame::Keno)->repaint();  // the table painted with its marks
+    dialog->repaint();                      // and the summary
+  }
+  if (window->Page(TGame::Keno)._sg().FieldCount() != 10000 || !window->Page(TGame::Keno)._sg().HasMarks())
+    state.SkipWithError("not checked");
+  window->Tickets().Flush();
+}
+
 }  // namespace
 
 BENCHMARK(BM_WindowStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOkamzite100Fields)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOpen10000Fields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCheck10000Fields)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -2,12 +2,14 @@
 //
 //   zuduvaro-export --format FORMAT [--name NAME] [--encoding NAME] GRID.csv OUTPUT
 //   zuduvaro-export --format FORMAT [--name NAME] --game GAME [--fields N] [--numbers K] [--seed S] OUTPUT
+//   zuduvaro-export --check DRAW [--game GAME] [--pink N] TICKETS   (CheckCommand.h)
 //
 // The table comes from a grid source (a CSV file, or a ticket table filled by the game's own drawing
 // routines); everything after that is the window's own
 // export action with its stored settings, except that OUTPUT is used as given and nothing is
 // opened afterwards.
 
+#include "CheckCommand.h"
 #include "actions/CsvGrid.h"
 #include "actions/ExportActions.h"
 #include "export/core/ShellOpener.h"
@@ -167,7 +169,7 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList &arguments) {
   if (!parser.parse(arguments))
     throw EUsageError(parser.errorText().toStdString());
   if (parser.isSet(helpOption)) {
-    Print(stdout, parser.helpText());
+    Print(stdout, parser.helpText() + CheckCommandHelp());
     return std::nullopt;
   }
   for (const QCommandLineOption &option :
@@ -288,6 +290,8 @@ int Run(int argc, char *argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i)
     arguments << FileNameFromSystem(argv[i]);
+  if (IsCheckCommand(arguments))
+    return RunCheckCommand(arguments);
   try {
     const std::optional<TCommandLine> command = ParseCommandLine(arguments);
     if (!command)

@@ -6,7 +6,26 @@
 
 TGamePage::TGamePage(TGame game, IDrawHost &host, IRandomSource &random, QObject *parent)
     : QObject(parent), FInfo(GameInfo(game)), FHost(host), FRandom(random), FDisplay(game),
-      FPocetCisel(FInfo.NumbersDefault), FPocetPoliText(QString::number(PocetPoliDefault)) {}
+      FPocetCisel(FInfo.NumbersDefault), FPocetPoliText(QString::number(PocetPoliDefault)) {
+  // The marks went with a change of the table: so does the check they showed.
+  connect(&FTable, &TTicketTable::marksChanged, this, [this] {
+    if (FTable.HasMarks() || !FCheck) return;
+    FCheck.reset();
+    emit checkChanged();
+  });
+}
+
+bool TGamePage::CheckDraw(const TDraw &draw) {
+  if (Running() || draw.Game != Game()) return false;
+  TTableCheck check = CheckTable(draw, CompleteRows());
+  FLastDraw = draw;
+  FCheck.reset();  // the new marks replace the old ones without a "removed" in between
+  FTable.SetMarks(std::move(check.Marks), FInfo.Extra == TExtraValue::evPinkField);
+  check.Marks = {};
+  FCheck = std::move(check);
+  emit checkChanged();
+  return true;
+}
 
 // ---------------------------------------------------------------- inputs
 

@@ -7,6 +7,7 @@
 // and calls the game's drawing routine, which reveals the values one by one (three message pumps
 // and a pause after each) and, while fields remain, adds the spare row and runs GenerateClick again.
 
+#include "games/DrawCheck.h"
 #include "games/DrawDisplay.h"
 #include "games/DrawHost.h"
 #include "games/GameCatalogue.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class TGamePage : public QObject {
   Q_OBJECT
@@ -120,6 +122,16 @@ public:
   TUndoKind UndoKind() const { return FUndo.isEmpty() ? TUndoKind::Clear : FUndo.back().Kind; }
   bool Undo();
 
+  // "Kontrola tahu": marks the hits of draw in every field of the table and keeps the tally of the
+  // check, until the table changes (a clear, an open, "Zpět", a field written) or another draw is
+  // checked. Not during a run (returns false).
+  bool CheckDraw(const TDraw &draw);
+  // The check the marks of the table show; empty when it shows none.
+  const std::optional<TTableCheck> &Check() const { return FCheck; }
+  // The last draw checked on this page (also one remembered from an earlier start); empty when none.
+  const std::optional<TDraw> &LastDraw() const { return FLastDraw; }
+  void SetLastDraw(const TDraw &draw) { FLastDraw = draw; }
+
   // Stops the run in progress (the window is closing): the pause in progress ends, no further value
   // or field is drawn, and the page is left ready with the remaining count.
   void Stop();
@@ -150,6 +162,8 @@ signals:
   void tableChanged();
   // What "Zpět" can bring back changed (CanUndo, UndoKind).
   void undoChanged();
+  // The table's marks were set or removed (Check).
+  void checkChanged();
 
 private:
   void SetPocetPoliEnabled(bool enabled);
@@ -220,4 +234,6 @@ private:
     QVector<QStringList> Rows;
   };
   QVector<TUndoStep> FUndo;  // oldest first
+  std::optional<TTableCheck> FCheck;
+  std::optional<TDraw> FLastDraw;
 };

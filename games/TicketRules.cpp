@@ -2,6 +2,7 @@
 
 #include "games/TicketTable.h"
 
+#include <QVarLengthArray>
 #include <limits>
 
 namespace {
@@ -29,16 +30,15 @@ struct TFieldShape {
   int LastColumn = 0;    // the last column the field may use (the extra value's, or Numbers)
 };
 
-// A cell that must hold a number from low to high: its value into *value, or what is wrong.
-std::optional<TTicketFault> CheckNumber(const QStringList &cells, int row, int col, int low, int high, int *value) {
-  const QString &text = Cell(cells, col);
-  if (text.isEmpty())
+// A cell that must hold a number from low to high: its value, or what is wrong.
+std::optional<TTicketFault> CheckNumber(const int *cells, int row, int col, int low, int high) {
+  const int value = cells[col];
+  if (value == EmptyCell)
     return Fault(TTicketFaultKind::Missing, row, col);
-  *value = TicketNumber(text);
-  if (*value < 0)
-    return Fault(TTicketFaultKind::NotNumber, row, col, text);
-  if (*value < low || *value > high) {
-    TTicketFault fault = Fault(TTicketFaultKind::OutOfRange, row, col, text);
+  if (value == TextCell)
+    return Fault(TTicketFaultKind::NotNumber, row, col);
+  if (value < low || value > high) {
+    TTicketFault fault = Fault(TTicketFaultKind::OutOfRange, row, col, QString::number(value));
     fault.Low = low;
     fault.High = high;
     return fault;
@@ -94,20 +94,41 @@ std::optional<TTicketFault> CheckCaptions(const TGameInfo &game, const QStringLi
   return std::nullopt;
 }
 
+int TicketCellValue(const QString &text) {
+  if (text.isEmpty())
+    return EmptyCell;
+  const int value = TicketNumber(text);
+  return value < 0 ? TextCell : value;
+}
+
 std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList &cells, int row) {
   const QString &label = Cell(cells, 0);
   if (!label.startsWith(QLatin1String("Pole ")) || TicketNumber(label.mid(5)) < 1)
     return Fault(TTicketFaultKind::Label, row, 0, label);
+  const int count = qMax(Columns, int(cells.size()));
+  QVarLengthArray<int, Columns> values(count);
+  values[0] = 0;
+  for (int col = 1; col < count; ++col)
+    values[col] = TicketCellValue(Cell(cells, col));
+  std::optional<TTicketFault> fault = CheckFieldValues(game, values.constData(), count, row);
+  // The fault names the cell as the player wrote it.
+  if (fault && fault->Kind != TTicketFaultKind::Missing && fault->Kind != TTicketFaultKind::Gap)
+    fault->Text = Cell(cells, fault->Column);
+  return fault;
+}
 
+std::optional<TTicketFault> CheckFieldValues(const TGameInfo &game, const int *cells, int count, int row) {
+  Q_ASSERT(count >= Columns);
+  const auto cell = [&](int col) { return cells[col]; };
   TFieldShape shape;
   if (game.NumbersChosen) {
     // As many numbers as the player chose: they fill the columns from 1 on without a gap.
-    while (shape.Numbers < game.NumbersMax && !Cell(cells, shape.Numbers + 1).isEmpty())
+    while (shape.Numbers < game.NumbersMax && cell(shape.Numbers + 1) != EmptyCell)
       ++shape.Numbers;
     if (shape.Numbers < game.NumbersMin)
       return Fault(TTicketFaultKind::Missing, row, shape.Numbers + 1);
     for (int col = shape.Numbers + 2; col <= game.NumbersMax; ++col)
-      if (!Cell(cells, col).isEmpty()) {
+      if (cell(col) != EmptyCell) {
         TTicketFault fault = Fault(TTicketFaultKind::Gap, row, shape.Numbers + 1);
         fault.OtherColumn = col;
         return fault;
@@ -120,40 +141,37 @@ std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList 
     shape.LastColumn = game.NumbersMax;
 
   const bool dice = game.Extra == TExtraValue::evSum;
+  // Lucky Lines draws column k from its band of five: 5k - 4 .. 5k.
+  const bool band = game.Draw == TDrawKind::dkBand;
   int sum = 0;
-  int values[Columns] = {};
   for (int col = 1; col <= shape.Numbers; ++col) {
-    // Lucky Lines draws column k from its band of five: 5k - 4 .. 5k.
-    const bool band = game.Draw == TDrawKind::dkBand;
-    if (auto fault = CheckNumber(cells, row, col, band ? 5 * col - 4 : 1, band ? 5 * col : game.Max, &values[col]))
+    if (auto fault = CheckNumber(cells, row, col, band ? 5 * col - 4 : 1, band ? 5 * col : game.Max))
       return fault;
     if (!dice)
       for (int earlier = 1; earlier < col; ++earlier)
-        if (values[earlier] == values[col]) {
-          TTicketFault fault = Fault(TTicketFaultKind::Repeated, row, col, Cell(cells, col));
+        if (cells[earlier] == cells[col]) {
+          TTicketFault fault = Fault(TTicketFaultKind::Repeated, row, col, QString::number(cells[col]));
           fault.OtherColumn = earlier;
           return fault;
         }
-    sum += values[col];
+    sum += cells[col];
   }
 
   if (game.Extra == TExtraValue::evPinkField) {
-    int pink = 0;
-    if (auto fault = CheckNumber(cells, row, game.ExtraColumn, 1, 4, &pink))
+    if (auto fault = CheckNumber(cells, row, game.ExtraColumn, 1, 4))
       return fault;
   } else if (game.Extra == TExtraValue::evSum) {
-    int written = 0;
-    if (auto fault = CheckNumber(cells, row, game.ExtraColumn, 0, std::numeric_limits<int>::max(), &written))
+    if (auto fault = CheckNumber(cells, row, game.ExtraColumn, 0, std::numeric_limits<int>::max()))
       return fault;
-    if (written != sum) {
-      TTicketFault fault = Fault(TTicketFaultKind::WrongSum, row, game.ExtraColumn, Cell(cells, game.ExtraColumn));
+    if (cells[game.ExtraColumn] != sum) {
+      TTicketFault fault = Fault(TTicketFaultKind::WrongSum, row, game.ExtraColumn, QString::number(cells[game.ExtraColumn]));
       fault.Expected = QString::number(sum);
       return fault;
     }
   }
 
-  for (int col = shape.LastColumn + 1; col < qMax(Columns, int(cells.size())); ++col)
-    if (!Cell(cells, col).isEmpty())
-      return Fault(TTicketFaultKind::Extra, row, col, Cell(cells, col));
+  for (int col = shape.LastColumn + 1; col < count; ++col)
+    if (cells[col] != EmptyCell)
+      return Fault(TTicketFaultKind::Extra, row, col);
   return std::nullopt;
 }

@@ -47,9 +47,20 @@ int TicketNumber(const QString &text);
 // captioned column holds its caption, the columns after the last one are empty.
 std::optional<TTicketFault> CheckCaptions(const TGameInfo &game, const QStringList &captions);
 
+// A cell of a field as the rule check reads it: the number TicketNumber reads, EmptyCell for an
+// empty cell, TextCell for any other text.
+constexpr int EmptyCell = -1;
+constexpr int TextCell = -2;
+int TicketCellValue(const QString &text);
+
 // The first fault of one field (cells 0 to 10; missing cells read as empty) of game, reported as
 // being in table row `row`.
 std::optional<TTicketFault> CheckField(const TGameInfo &game, const QStringList &cells, int row);
+
+// The same for a field whose label (column 0) has been checked and whose cells 1 .. count - 1 are
+// given as values (TicketCellValue; cells[0] is not read), count at least 11. Where the fault names a cell's text, it is
+// the number as the table writes it: the caller that has the cells' texts puts those in.
+std::optional<TTicketFault> CheckFieldValues(const TGameInfo &game, const int *cells, int count, int row);
 
 // True when every cell of a row is empty: a spare row, no field.
 bool IsEmptyRow(const QStringList &cells);

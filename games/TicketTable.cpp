@@ -38,6 +38,7 @@ void TTicketTable::SetTextMeasure(TTextMeasure measure) { FTextMeasure = std::mo
 void TTicketTable::SetRowCount(int rows) {
   rows = qMax(rows, FixedRows() + 1);
   const int old = RowCount();
+  if (rows != old) DropMarks();
   if (rows > old) {
     beginInsertRows(QModelIndex(), old, rows - 1);
     while (FRows.size() < rows) FRows.append(QStringList(QVector<QString>(ColumnCount)));
@@ -60,6 +61,7 @@ void TTicketTable::SetCell(int col, int row, const QString &text) {
   if (row < 0 || row >= RowCount())
     throw std::out_of_range("ticket table row " + std::to_string(row) + " does not exist");
   if (FRows[row][col] == text) return;
+  DropMarks();
   FRows[row][col] = text;
   const QModelIndex cell = index(row, col);
   emit dataChanged(cell, cell, {Qt::DisplayRole});
@@ -96,10 +98,69 @@ void TTicketTable::SetRows(QVector<QStringList> rows) {
     if (row.size() > ColumnCount) row.erase(row.begin() + ColumnCount, row.end());
   }
   while (rows.size() < InitialRowCount) rows.append(QStringList(QVector<QString>(ColumnCount)));
+  const bool marked = HasMarks();
+  FMarks.clear();
   beginResetModel();
   FRows = std::move(rows);
   endResetModel();
   if (FRow >= FRows.size()) SetRow(FRows.size() - 1);
+  if (marked) emit marksChanged();
+}
+
+void TTicketTable::SetMarks(QVector<TRowMarks> marks, bool extraInBadge) {
+  marks.resize(RowCount());
+  FMarks = std::move(marks);
+  FExtraInBadge = extraInBadge;
+  AnnounceMarks();
+}
+
+void TTicketTable::ClearMarks() { DropMarks(); }
+
+void TTicketTable::DropMarks() {
+  if (FMarks.isEmpty()) return;
+  FMarks.clear();
+  AnnounceMarks();
+}
+
+void TTicketTable::AnnounceMarks() {
+  emit dataChanged(index(0, 0), index(RowCount() - 1, ColumnCount - 1),
+                   {HitRole, HitCountRole, HitBadgeRole, Qt::AccessibleTextRole, Qt::ToolTipRole});
+  emit marksChanged();
+}
+
+namespace {
+
+// "1 shoda", "2 shody", "5 shod".
+QString Hits(int count) {
+  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("shoda")
+                                                : count >= 2 && count <= 4 ? QStringLiteral("shody")
+                                                                           : QStringLiteral("shod"));
+}
+
+}  // namespace
+
+QVariant TTicketTable::MarkData(int row, int col, int role) const {
+  const TRowMarks marks = Marks(row);
+  if (marks.HitCount < 0 || row < FixedRows()) return QVariant();
+  const bool hit = marks.HitColumns >> col & 1;
+  switch (role) {
+    case HitRole:
+      return hit;
+    case HitCountRole:
+      return col == 0 ? QVariant(int(marks.HitCount)) : QVariant();
+    case HitBadgeRole:
+      if (col != 0) return QVariant();
+      return FExtraInBadge && marks.ExtraHit ? QStringLiteral("%1+1").arg(marks.HitCount)
+                                             : QString::number(marks.HitCount);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+      // What a screen reader says of a marked cell: "Pole 3: 2 shody", "3. číslo: 27, shoda".
+      if (col == 0) return FRows[row][0] + QStringLiteral(": ") + Hits(marks.HitCount);
+      if (hit) return FRows[0][col] + QStringLiteral(": ") + FRows[row][col] + QStringLiteral(", shoda");
+      return QVariant();
+    default:
+      return QVariant();
+  }
 }
 
 int TTicketTable::FieldCount() const {
@@ -132,6 +193,12 @@ QVariant TTicketTable::data(const QModelIndex &index, int role) const {
                                  : int(Qt::AlignCenter);
     case HeaderRole:
       return index.row() < FixedRows() || index.column() == 0;
+    case HitRole:
+    case HitCountRole:
+    case HitBadgeRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+      return MarkData(index.row(), index.column(), role);
     default:
       return QVariant();
   }

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 
 class TTicketTable : public QAbstractTableModel, public IStringGrid {
@@ -22,6 +23,20 @@ public:
 
   // Extra model role: true for the cells drawn in the header style (row 0 and column 0).
   static constexpr int HeaderRole = Qt::UserRole + 1;
+  // The marks of a checked draw (the window's alone: Cells, which the exporters read, never shows
+  // them). HitRole: true for a cell whose number the draw hit. HitCountRole: in column 0 of a
+  // checked field, how many of its numbers hit (int); HitBadgeRole there, the count as the field
+  // shows it ("3", or "3+1" where the extra value hit too and counts beside the numbers).
+  static constexpr int HitRole = Qt::UserRole + 2;
+  static constexpr int HitCountRole = Qt::UserRole + 3;
+  static constexpr int HitBadgeRole = Qt::UserRole + 4;
+
+  // The marks of one row.
+  struct TRowMarks {
+    std::uint16_t HitColumns = 0;  // bit c: column c holds a hit
+    std::int8_t HitCount = -1;     // the numbers that hit; -1 for a row that was not checked
+    bool ExtraHit = false;         // the extra value (pink field, sum) hit
+  };
 
   // Measures a text in pixels in the table's font (Tahoma, height -11).
   using TTextMeasure = std::function<int(const QString &)>;
@@ -62,6 +77,14 @@ public:
   // The number of rows below the caption row that hold anything.
   int FieldCount() const;
 
+  // Marks the hits of a checked draw, one entry per row (missing entries: unchecked rows).
+  // extraInBadge: the extra value's hit shows beside the count ("3+1"). Any later change of the
+  // table's cells or rows removes the marks: they belong to the table as it was checked.
+  void SetMarks(QVector<TRowMarks> marks, bool extraInBadge = false);
+  void ClearMarks();
+  bool HasMarks() const { return !FMarks.isEmpty(); }
+  TRowMarks Marks(int row) const { return row >= 0 && row < FMarks.size() ? FMarks[row] : TRowMarks(); }
+
   // Replaces the text measure (the window installs one using the real font); null restores the
   // default, HeadlessTextWidth.
   void SetTextMeasure(TTextMeasure measure);
@@ -77,11 +100,19 @@ public:
 signals:
   // The current row (Row) changed; the view may follow it.
   void currentRowChanged(int row);
+  // Marks were set or removed.
+  void marksChanged();
 
 private:
   void CheckColumn(int col) const;
+  // The table changes under its marks: they go.
+  void DropMarks();
+  void AnnounceMarks();
+  QVariant MarkData(int row, int col, int role) const;
 
   QVector<QStringList> FRows;  // FRows[row][col]
+  QVector<TRowMarks> FMarks;   // empty: no marks
+  bool FExtraInBadge = false;
   int FRow = 1;
   TTextMeasure FTextMeasure;
 };

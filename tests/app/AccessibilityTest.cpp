@@ -155,7 +155,7 @@ TEST_F(AccessibilityTest, InputsAndButtonsAreNamedByTheirCaptions) {
   };
   EXPECT_EQ(items(Window->Nastaveni), QStringList({"Vzhled", "Velikost okna", "Po uložení otevřít soubor",
                                                     "Ukládat nastavení do registru"}));
-  EXPECT_EQ(items(Window->Tabulka), QStringList({"Otevřít…", "Zpět"}));
+  EXPECT_EQ(items(Window->Tabulka), QStringList({"Otevřít…", "Zpět", "Kontrola tahu…"}));
   EXPECT_EQ(items(Window->Vzhled), TSkinManager::SkinNames().mid(1, 7) + QStringList({"WLM", "Wood"}));
 }
 

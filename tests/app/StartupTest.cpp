@@ -314,7 +314,7 @@ TEST_F(StartupTest, MenuHoldsTheSkinsTheSwitchAndAboutUs) {
   EXPECT_FALSE(settings[4]->isChecked());
 
   const QList<QAction *> table = Window->Tabulka->actions();
-  ASSERT_EQ(table.size(), 2);
+  ASSERT_EQ(table.size(), 4);
   EXPECT_EQ(table[0], Window->Otevrit);
   EXPECT_EQ(Shown(table[0]), "Otevřít…");
   EXPECT_EQ(table[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
@@ -322,6 +322,10 @@ TEST_F(StartupTest, MenuHoldsTheSkinsTheSwitchAndAboutUs) {
   EXPECT_EQ(Shown(table[1]), "Zpět");
   EXPECT_EQ(table[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
   EXPECT_FALSE(table[1]->isEnabled()) << "nothing to bring back yet";
+  EXPECT_TRUE(table[2]->isSeparator());
+  EXPECT_EQ(table[3], Window->Kontrola_tahu);
+  EXPECT_EQ(Shown(table[3]), "Kontrola tahu…");
+  EXPECT_EQ(table[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
 
   // Every item has a mnemonic of its own within its menu.
   EXPECT_EQ(Mnemonic(top[0]) + Mnemonic(top[1]) + Mnemonic(top[2]), "NTO");

@@ -5,6 +5,7 @@ back by independent readers (lxml for XML, html5lib for HTML).
 Run: test_zuduvaro_export.py --exe PATH/zuduvaro-export [unittest arguments]
 """
 import codecs
+import math
 import io
 import os
 import resource
@@ -923,13 +924,117 @@ class Messages(CliTestCase):
         self.assertEqual(os.listdir(scratch), [])
 
 
+class CheckTickets(CliTestCase):
+    """--check: the fields of a saved table checked against a draw, then the summary beside the
+    hypergeometric law, counted here independently."""
+
+    DRAW = "3, 11, 19 – 27; 35 42"
+    DRAWN = {3, 11, 19, 27, 35, 42}
+
+    def saved(self, game, name, *extra):
+        result = run(["--format", "xml", "--game", game, "--seed", "5", *extra, self.path(name)])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = etree.parse(self.path(name)).getroot().find("ROWDATA").findall("ROW")
+        return [[row.get("Field%d" % c) for c in range(11)] for row in rows]
+
+    def check(self, *args, stdin=None, status=0):
+        result = run(["--check", *args], stdin=stdin)
+        self.assertEqual(result.returncode, status, result.stderr.decode("utf-8", "replace"))
+        return result
+
+    def test_every_field_and_the_summary_of_a_sportka_table(self):
+        fields = self.saved("sportka", "tickets.xml", "--fields", "20")
+        # The same 20 fields as a CSV grid.
+        rows = [["Sportka"] + ["%d. \u010d\u00edslo" % k for k in range(1, 7)]]
+        rows += [["Pole %d" % n] + f[1:7] for n, f in enumerate(fields, 1)]
+        self.write("tickets.csv", csv_bytes(rows))
+
+        lines, counts = [], [0] * 7
+        for n, f in enumerate(fields, 1):
+            hit = [v for v in f[1:7] if int(v) in self.DRAWN]
+            counts[len(hit)] += 1
+            lines.append("Pole %d: %d %s%s" % (n, len(hit), "hit" if len(hit) == 1 else "hits",
+                                             ": " + " ".join(hit) if hit else ""))
+        outputs = [self.check(self.DRAW, "--game", "sportka", self.path("tickets.xml")).stdout,
+                   self.check(self.DRAW, self.path("tickets.csv")).stdout,
+                   self.check(self.DRAW, "--game", "sportka", "-", stdin=self.read("tickets.xml")).stdout]
+        self.assertEqual(outputs[1], outputs[0])
+        self.assertEqual(outputs[2], outputs[0])
+        text = outputs[0].decode("utf-8").split("\n")
+        self.assertEqual(text[:20], lines)
+        self.assertEqual(text[20:23], ["", "20 fields of Sportka checked against 3 11 19 27 35 42",
+                                       "hits  fields  random tickets (expected)"])
+        for k in range(7):
+            hits, observed, expected = text[23 + k].split()
+            law = math.comb(6, k) * math.comb(43, 6 - k) / math.comb(49, 6)
+            self.assertEqual((int(hits), int(observed)), (k, counts[k]))
+            self.assertAlmostEqual(float(expected), 20 * law, delta=max(0.005, 20 * law * 0.01))
+        self.assertEqual(text[30:], [""])
+
+    def test_the_pink_field_dice_and_the_sum(self):
+        euro = self.saved("euromiliony", "euro.xml", "--fields", "40")
+        pink = euro[0][8]
+        drawn = euro[0][1:4]
+        out = self.check(" ".join(drawn), "--pink", pink, self.path("euro.xml")).stdout.decode("utf-8").split("\n")
+        self.assertEqual(out[0], "Pole 1: 3 hits: %s; pink field %s" % (" ".join(drawn), pink))
+        pinks = sum(1 for f in euro if f[8] == pink)
+        summary = [line for line in out if line.startswith("pink")]
+        self.assertEqual(summary[0].split()[:2], ["pink", str(pinks)])
+        self.assertEqual(float(summary[0].split()[2]), 10.0)  # 40 fields, each 1 in 4
+
+        kostky = self.saved("kostky", "kostky.xml", "--fields", "3")
+        dice = kostky[0][1:7]
+        out = self.check(",".join(dice), "--game", "kostky", self.path("kostky.xml")).stdout.decode("utf-8")
+        self.assertEqual(out.split("\n")[0], "Pole 1: 6 hits: " +
+                         ", ".join("die %d = %s" % (k, v) for k, v in enumerate(dice, 1)) + "; sum " + kostky[0][7])
+        self.assertIn("\nsum ", out)
+
+    def test_a_draw_or_tickets_that_break_the_rules_end_with_status_two(self):
+        self.saved("sportka", "s.xml")
+        result = self.check("3 3 50", "--game", "sportka", self.path("s.xml"), status=2)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.decode("utf-8"),
+                         "zuduvaro-export: the draw breaks the rules of Sportka: Number 3 is given more than once. "
+                         "Number 50 is not within 1 to 49.\n")
+        broken = self.read("s.xml").replace(b'Field2="', b'Field2="5', 1)
+        self.write("broken.xml", broken)
+        result = self.check("1 2 3", self.path("broken.xml"), status=2)
+        self.assertIn("row 1 of the table", result.stderr.decode("utf-8"))
+        self.saved("keno", "k.xml")
+        result = self.check("1 2 3", "--game", "sportka", self.path("k.xml"), status=2)
+        self.assertIn("a Keno table, not a Sportka table", result.stderr.decode("utf-8"))
+        for args in (["1", "--game", "sportka", "--pink", "2", self.path("s.xml")],
+                     ["1", "--game", "lotto", self.path("s.xml")],
+                     ["1", "--format", "xml", self.path("s.xml")],
+                     ["1", self.path("s.xml"), self.path("other.xml")],
+                     ["1", "--game", "euromiliony", "--pink", "5", self.path("s.xml")]):
+            with self.subTest(args=args):
+                result = self.check(*args, status=2)
+                self.assertTrue(result.stderr.startswith(b"zuduvaro-export: "), result.stderr)
+
+    def test_tickets_that_cannot_be_read_end_with_status_one(self):
+        self.write("foreign.xml", b"<html><body>no table</body></html>")
+        self.write("cut.xml", self.read_saved_cut())
+        for name in ("missing.xml", "foreign.xml", "cut.xml", ""):
+            with self.subTest(name=name):
+                result = self.check("1 2 3", "--game", "sportka", self.path(name) if name else self.dir, status=1)
+                self.assertEqual(result.stdout, b"")
+                self.assertTrue(result.stderr.startswith(b"Cannot read"), result.stderr)
+
+    def read_saved_cut(self):
+        self.saved("sportka", "whole.xml")
+        whole = self.read("whole.xml")
+        return whole[:len(whole) // 2]
+
+
 class Help(CliTestCase):
     def test_help_explains_the_command(self):
         result = run(["--help"])
         self.assertEqual(result.returncode, 0)
         text = result.stdout.decode("utf-8")
         for word in ("--format", "--name", "GRID.csv", "OUTPUT", "xml", "html", "standard input", "RFC 4180",
-                     "--game", "--fields", "--numbers", "--seed", "sportka", "--encoding", "cp1250"):
+                     "--game", "--fields", "--numbers", "--seed", "sportka", "--encoding", "cp1250",
+                     "--check", "--pink", "TICKETS"):
             self.assertIn(word, text)
 
 

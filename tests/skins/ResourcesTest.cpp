@@ -29,6 +29,7 @@ TEST(Pictures, AllLoadAtTheirSizes)
                   {"format_ods.png", {32, 32}},       {"format_odt.png", {32, 32}},
                   {"format_docx.png", {32, 32}},      {"format_xls.png", {32, 32}},
                   {"format_xml.png", {32, 32}},       {"format_html.png", {32, 32}},
+                  {"check_draw.png", {32, 32}},
                   {"zuduvaro.png", {256, 256}},       {"zuduvaro48.png", {48, 48}},
                   {"zuduvaro32.png", {32, 32}}};
   for (const auto &picture : pictures) {

@@ -190,3 +190,69 @@ TEST_F(TicketStore, TheStoreOwnersThreadIsToldWithoutAFlush) {
   loop.exec();
   EXPECT_EQ(told, 1);
 }
+
+TEST_F(TicketStore, TheLastDrawOfEveryGameIsKeptBesideItsTableAndADamagedOneSetAside) {
+  const struct {
+    TGame game;
+    const char *numbers;
+    const char *pink;
+    QByteArray file;
+  } draws[] = {
+      {TGame::Keno, "1 2 3 70", "", "1 2 3 70\n"},
+      {TGame::Euromiliony, "35 1", "4", "35 1\n4\n"},
+      {TGame::Euromiliony, "35 1", "", "35 1\n"},
+      {TGame::Sportka, "3, 11, 19 – 27; 35 42", "", "3 11 19 27 35 42\n"},
+      {TGame::Kostky, "6 6 1 2 3 6", "", "6 6 1 2 3 6\n"},
+  };
+  for (const auto &d : draws) {
+    SCOPED_TRACE(d.file.toStdString());
+    const TDraw draw = ReadDraw(d.game, QString::fromUtf8(d.numbers), QString::fromUtf8(d.pink)).Draw;
+    {
+      TTicketStore store(Folder());
+      store.StoreDraw(draw);
+      store.Flush();
+      EXPECT_EQ(ReadAll(store.DrawFileName(d.game)), d.file);
+    }
+    TTicketStore store(Folder());
+    const TTicketStore::TLoadedDraw loaded = store.LoadDraw(d.game);
+    ASSERT_TRUE(loaded.Draw);
+    EXPECT_EQ(loaded.Draw->Numbers, draw.Numbers);
+    EXPECT_EQ(loaded.Draw->Pink, draw.Pink);
+    EXPECT_FALSE(loaded.Damaged);
+  }
+  EXPECT_FALSE(TTicketStore(Folder()).LoadDraw(TGame::LuckyLines).Draw) << "none stored";
+
+  // Anything but a draw of the game exactly as it is written is set aside, never overwritten.
+  const QByteArray damaged[] = {"3 11\r\n", "3 11", "3 11\n\n", "3 3\n", "3 50\n", "3  11\n", "\n", "",
+                                "3 11\n2\n", "1 2 3\nx\n", "\xEF\xBB\xBF" "3 11\n"};
+  for (const QByteArray &bytes : damaged) {
+    SCOPED_TRACE(bytes.toStdString());
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    TTicketStore store(Folder());
+    WriteAll(store.DrawFileName(TGame::Sportka), bytes);
+    const TTicketStore::TLoadedDraw loaded = store.LoadDraw(TGame::Sportka);
+    EXPECT_FALSE(loaded.Draw);
+    EXPECT_TRUE(loaded.Damaged);
+    EXPECT_EQ(QFileInfo(loaded.KeptAs).fileName(), "sportka-tah-poskozeny-1.txt");
+    EXPECT_EQ(ReadAll(loaded.KeptAs), bytes);
+    EXPECT_EQ(FilesIn(Folder()), QStringList{"sportka-tah-poskozeny-1.txt"});
+  }
+}
+
+TEST_F(TicketStore, ADrawThatCannotBeStoredIsReportedByItsFile) {
+  // A file where the store's folder should be.
+  WriteAll(Folder(), "not a folder");
+  TTicketStore store(Folder());
+  QStringList failed;
+  store.OnStored = [&](TGame game, const EExportError *failure) {
+    EXPECT_EQ(game, TGame::Sportka);
+    ASSERT_NE(failure, nullptr);
+    failed << failure->FileName();
+  };
+  store.StoreDraw(ReadDraw(TGame::Sportka, "1 2 3").Draw);
+  store.Flush();
+  ASSERT_EQ(failed.size(), 1);
+  EXPECT_TRUE(failed[0] == Folder() || failed[0] == store.DrawFileName(TGame::Sportka)) << failed[0].toStdString();
+  EXPECT_EQ(ReadAll(Folder()), "not a folder");
+}

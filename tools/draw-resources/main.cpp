@@ -637,6 +637,34 @@ QImage DrawFormatIcon(const TFormatIcon &icon)
   return img;
 }
 
+// "Kontrola tahu": a ticket whose numbers are circles, two of them dabbed green, and a green tick.
+QImage DrawCheckDrawIcon()
+{
+  QImage img = NewCanvas(32, 32);
+  QPainter p(&img);
+  BeginPainting(p);
+  PaintFormatPage(p);
+  const QColor green(30, 140, 60), ink(120, 126, 136);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const QPointF centre(11 + 5.5 * col, 7 + 5.5 * row);
+      const bool dabbed = (row == 0 && col == 1) || (row == 1 && col == 0);
+      p.setPen(dabbed ? Qt::NoPen : QPen(ink, 0.9));
+      p.setBrush(dabbed ? green : Qt::transparent);
+      p.drawEllipse(centre, 2.1, 2.1);
+    }
+  QPainterPath tick;
+  tick.moveTo(13, 23);
+  tick.lineTo(18, 28.5);
+  tick.lineTo(30, 14);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(tick);
+  p.setPen(QPen(green, 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(tick);
+  return img;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Arrows of the skinned spin boxes and combo boxes
 // ---------------------------------------------------------------------------------------------
@@ -715,6 +743,8 @@ void DrawAll(const QString &folder)
 
   for (const TFormatIcon &icon : FormatIcons())
     Save(DrawFormatIcon(icon), folder, icon.fileName);
+
+  Save(DrawCheckDrawIcon(), folder, "check_draw.png");
 
   const QColor darkArrow(40, 52, 72), lightArrow(236, 236, 236);
   Save(DrawArrow(true, darkArrow), folder, "arrow_up_dark.png");
