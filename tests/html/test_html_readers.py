@@ -91,7 +91,7 @@ class Fixture:
             # The texts of the table, from its XML data packet of the same seed.
             reference = os.path.join(cls.dir, game + ".xml")
             run_exe(["--format", "xml"] + args + [reference])
-            cls.grids[game] = game_rows(reference)
+            cls.grids[game] = readers.data_packet_grid(reference)
             cls.files[game] = os.path.join(cls.dir, game + ".html")
             run_exe(["--format", "html"] + args + [cls.files[game]])
         for name, grid in GRIDS.items():
@@ -101,14 +101,6 @@ class Fixture:
             cls.grids[name] = grid
             cls.files[name] = os.path.join(cls.dir, name + ".html")
             run_exe(["--format", "html", source, cls.files[name]])
-
-
-def game_rows(path):
-    from lxml import etree
-    root = etree.parse(path).getroot()
-    captions = [f.get("DisplayLabel").replace("_", " ") for f in root.findall("METADATA/FIELDS/FIELD")]
-    rows = [[r.get("Field%d" % i).replace(NBSP, " ") for i in range(len(captions))] for r in root.findall("ROWDATA/ROW")]
-    return [captions] + rows
 
 
 class Gnumeric(unittest.TestCase):

@@ -64,6 +64,20 @@ QList<int> GridWidths(const QByteArray &document) {
   return widths;
 }
 
+// A paragraph style as the document writes it: its start tag and name, its alignment, then its run
+// properties, each element written whole followed by an empty line.
+QByteArray StyleLines(const QString &start, const QString &name, const QString &alignment, const QStringList &run) {
+  QStringList lines{start, QStringLiteral(R"(<w:name w:val="%1"/>)").arg(name), "", "<w:pPr>",
+                    QStringLiteral(R"(<w:jc w:val="%1"/>)").arg(alignment), "</w:pPr>", "", "<w:rPr>"};
+  for (int i = 0; i < run.size(); ++i) {
+    if (i > 0)
+      lines << "";
+    lines << run[i];
+  }
+  lines << "</w:rPr>" << "</w:style>";
+  return CrLfLines(lines);
+}
+
 }  // namespace
 
 // The fragment with the mended bytes: the lines of the table stated once in its properties (no table
@@ -349,65 +363,19 @@ TEST_F(DocxExport, CellOptionsAndTexts) {
   // The look itself is the data's paragraph style, the document's default.
   const QByteArray styles = zip.Data("word/styles.xml");
   const QByteArray data = From(styles, R"(<w:style w:type="paragraph" w:default="1" w:styleId="DataStyle">)");
-  EXPECT_TRUE(data.startsWith(CrLfLines({
-      R"(<w:style w:type="paragraph" w:default="1" w:styleId="DataStyle">)",
-      R"(<w:name w:val="DataStyle"/>)",
-      "",
-      "<w:pPr>",
-      R"(<w:jc w:val="both"/>)",
-      "</w:pPr>",
-      "",
-      R"(<w:rPr>)",
-      R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)",
-      "",
-      "<w:b/>",
-      "",
-      "<w:i/>",
-      "",
-      "<w:strike/>",
-      "",
-      R"(<w:color w:val="FF0000"/>)",
-      "",
-      R"(<w:sz w:val="24"/>)",
-      "",
-      R"(<w:szCs w:val="24"/>)",
-      "",
-      R"(<w:highlight w:val="darkYellow"/>)",
-      "",
-      R"(<w:u w:val="single"/>)",
-      "</w:rPr>",
-      "</w:style>"})))
+  EXPECT_TRUE(data.startsWith(StyleLines(
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="DataStyle">)", "DataStyle", "both",
+      {R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)", "<w:b/>", "<w:i/>", "<w:strike/>",
+       R"(<w:color w:val="FF0000"/>)", R"(<w:sz w:val="24"/>)", R"(<w:szCs w:val="24"/>)",
+       R"(<w:highlight w:val="darkYellow"/>)", R"(<w:u w:val="single"/>)"})))
       << styles.toStdString();
   // The other styles state every property the default style sets, so that none is taken from it.
   const QByteArray caption = From(styles, R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="CaptionRow">)");
-  EXPECT_TRUE(caption.startsWith(CrLfLines({
-      R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="CaptionRow">)",
-      R"(<w:name w:val="CaptionRow"/>)",
-      "",
-      "<w:pPr>",
-      R"(<w:jc w:val="center"/>)",
-      "</w:pPr>",
-      "",
-      R"(<w:rPr>)",
-      R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:cs="Calibri"/>)",
-      "",
-      R"(<w:b w:val="0"/>)",
-      "",
-      R"(<w:i w:val="0"/>)",
-      "",
-      R"(<w:strike w:val="0"/>)",
-      "",
-      R"(<w:color w:val="000000"/>)",
-      "",
-      R"(<w:sz w:val="22"/>)",
-      "",
-      R"(<w:szCs w:val="22"/>)",
-      "",
-      R"(<w:highlight w:val="none"/>)",
-      "",
-      R"(<w:u w:val="none"/>)",
-      "</w:rPr>",
-      "</w:style>"})))
+  EXPECT_TRUE(caption.startsWith(StyleLines(
+      R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="CaptionRow">)", "CaptionRow", "center",
+      {R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:cs="Calibri"/>)", R"(<w:b w:val="0"/>)",
+       R"(<w:i w:val="0"/>)", R"(<w:strike w:val="0"/>)", R"(<w:color w:val="000000"/>)", R"(<w:sz w:val="22"/>)",
+       R"(<w:szCs w:val="22"/>)", R"(<w:highlight w:val="none"/>)", R"(<w:u w:val="none"/>)"})))
       << styles.toStdString();
 
   // White with UseBackground, and no border.

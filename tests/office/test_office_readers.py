@@ -94,15 +94,6 @@ def game_args(game, fields):
     return ["--game", game, "--fields", str(fields), "--seed", "7"] + numbers
 
 
-def game_grid(path):
-    """The grid of a ticket table as its XML data packet holds it."""
-    root = etree.parse(path).getroot()
-    # The data packet writes a caption's spaces as "_" and a value's as no-break spaces.
-    captions = [f.get("DisplayLabel").replace("_", " ") for f in root.findall("METADATA/FIELDS/FIELD")]
-    rows = [[r.get("Field%d" % i).replace(NBSP, " ") for i in range(len(captions))] for r in root.findall("ROWDATA/ROW")]
-    return [captions] + rows
-
-
 class Fixture:
     """The files of every check, made once: each game's ticket table (12 fields, and 100 for the DOCX
     and the printed spreadsheets), the awkward grids, a 5,000-row grid and a long table of dice, in
@@ -123,7 +114,7 @@ class Fixture:
                                           (game + "100", 100, {"docx": ".doc", "ods": ".ods", "xls": ".xls"})):
                 reference = os.path.join(cls.dir, name + ".xml")
                 run_exe(["--format", "xml"] + game_args(game, fields) + [reference])
-                cls.grids[name] = game_grid(reference)
+                cls.grids[name] = readers.data_packet_grid(reference)
                 for fmt, ext in formats.items():
                     path = os.path.join(cls.dir, name + "-" + fmt + ext)
                     run_exe(["--format", fmt] + game_args(game, fields) + [path])

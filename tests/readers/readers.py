@@ -26,6 +26,17 @@ class ReaderMissing(Exception):
     pass
 
 
+def data_packet_grid(path):
+    """The grid of a ticket table as its XML data packet holds it: the captions, then every record.
+    The data packet writes a caption's spaces as "_" and a value's as no-break spaces."""
+    from lxml import etree
+    root = etree.parse(path).getroot()
+    captions = [f.get("DisplayLabel").replace("_", " ") for f in root.findall("METADATA/FIELDS/FIELD")]
+    rows = [[r.get("Field%d" % i).replace("\u00a0", " ") for i in range(len(captions))]
+            for r in root.findall("ROWDATA/ROW")]
+    return [captions] + rows
+
+
 def need(program, package):
     path = shutil.which(program)
     if not path:
