@@ -169,9 +169,10 @@ void TExporterODS::WriteCommonStyles() {
 }
 
 // The sheet's page: printed one page wide, as many pages down as the table takes, so that a table
-// prints as one column of pages; with the sheet's name above and the page number below, as a
-// spreadsheet prints a sheet by default. Fitting to a page width has no attribute in OpenDocument
-// 1.0; it is said in LibreOffice's extension namespace, which other readers leave aside.
+// prints as one column of pages; with the sheet's name above and the page number below (the number
+// alone, so that the printout speaks no language of its own). Fitting to a page width has no
+// attribute in OpenDocument 1.0; it is said in LibreOffice's extension namespace, which other
+// readers leave aside.
 void TExporterODS::WritePageStyle() {
   TXMLWriter &w = FODSFile.Writer();
   FODSFile.WriteSpecificNode(ndAutomaticStyles);
@@ -198,7 +199,7 @@ void TExporterODS::WritePageStyle() {
   w.EndNodeDirect("text:p", true);
   w.EndNodeDirect("style:header", true);
   w.BeginNodeDirect("style:footer", TXMLText());
-  w.BeginNodeDirect("text:p", "Page ");
+  w.BeginNodeDirect("text:p", TXMLText());
   w.CreateFullNodeDirect("text:page-number", "1");
   w.EndNodeDirect("text:p", true);
   w.EndNodeDirect("style:footer", true);

@@ -194,7 +194,7 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
       "</style:header>",
       "",
       "<style:footer>",
-      "<text:p>Page ",
+      "<text:p>",
       "<text:page-number>1</text:page-number></text:p>",
       "</style:footer>",
       "</style:master-page>",
