@@ -45,6 +45,8 @@ const QString CRLF = QStringLiteral("\r\n");
 const QString BorderTableStart = QStringLiteral(R"(<Table cellspacing=0 cellpadding=0 class="TrBC">)");
 const QString BackgroundLine = QStringLiteral("            background-color: %1;");
 const QString ColorLine = QStringLiteral("            color: %1;");
+// What an empty data cell shows, so that the cell keeps its border and background.
+const QString EmptyCellText = QStringLiteral("&nbsp;");
 
 // Template file: one section, keys named after the options they hold, colours as "#RRGGBB".
 const QString TemplateSection = QStringLiteral("HTMLTemplate");
@@ -207,9 +209,11 @@ P *PutHTMLText(P *p, QStringView S, bool interpretTags) {
     const bool control = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
     if (control || QChar::isSurrogate(u) || IsNoncharacter(u)) {
       p = PutUnit(p, Replacement);
-    } else if (interpretTags && u == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
+    } else if (interpretTags && (u == u'\r' || u == u'\n')) {
+      // A line end of any kind, CR LF included, is one break: raw, a page shows it as a space.
+      if (u == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+        ++i;
       p = Put(p, "<br>");
-      ++i;
     } else {
       p = PutUnit(p, u);
     }
@@ -254,9 +258,11 @@ char *PutHTMLUtf8(char *p, const char *s, qsizetype n, bool interpretTags) {
       ++i;
       if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
         p = PutUnit(p, Replacement);
-      } else if (interpretTags && c == '\r' && i < n && u[i] == '\n') {
+      } else if (interpretTags && (c == '\r' || c == '\n')) {
+        // A line end of any kind, CR LF included, is one break.
+        if (c == '\r' && i < n && u[i] == '\n')
+          ++i;
         p = Put(p, "<br>");
-        ++i;
       } else {
         *p++ = char(c);
       }
@@ -308,7 +314,7 @@ QString TExporterHTML::CellValueText(const QString &text, int column) {
       value = QStringLiteral(R"(<Input type="checkbox" checked=""/>)");
   }
   if (value.isEmpty())
-    value = QStringLiteral("&nbsp");
+    value = EmptyCellText;
 
   FireGetCellParams(RecordCounter(), column, value, align, font, background);
 
@@ -470,6 +476,11 @@ void TExporterHTML::StartPage() {
     FHeadWritten = false;
   }
   WritePageHead();
+  WriteTableStart();
+}
+
+// The data table's start tag (inside the border frame), the form and the caption row.
+void TExporterHTML::WriteTableStart() {
   THTMLWriter &w = HTMLWriter();
   if (FUseBorderColor) {
     w.WriteLn(BorderTableStart);
@@ -590,7 +601,7 @@ char *TExporterHTML::PutPlainCell(char *p, const TExportCol &col, bool odd) {
   p = Put(p, " align=");
   p = PutAscii(p, align, int(std::strlen(align)));
   *p++ = '>';
-  p = text->isEmpty() ? Put(p, "&nbsp") : PutHTMLText(p, *text, FInterpretTags);
+  p = text->isEmpty() ? Put(p, "&nbsp;") : PutHTMLText(p, *text, FInterpretTags);
   return Put(p, "</td>\r\n");
 }
 
@@ -621,7 +632,7 @@ bool TExporterHTML::WriteRecordDirect(const TUtf8Cell *cells) {
     p = Put(p, " align=");
     p = PutAscii(p, align, int(std::strlen(align)));
     *p++ = '>';
-    p = cells[i].Size == 0 ? Put(p, "&nbsp") : PutHTMLUtf8(p, cells[i].Data, cells[i].Size, FInterpretTags);
+    p = cells[i].Size == 0 ? Put(p, "&nbsp;") : PutHTMLUtf8(p, cells[i].Data, cells[i].Size, FInterpretTags);
     if (!p)
       return false;  // nothing committed: the record goes the general way
     p = Put(p, "</td>\r\n");
@@ -631,6 +642,13 @@ bool TExporterHTML::WriteRecordDirect(const TUtf8Cell *cells) {
 }
 
 void TExporterHTML::AfterDataRows() {
+  // No record was written: the page still holds the table with its caption row, as every other
+  // format keeps it (without captions there is no row, and so no table).
+  if (!FTableOpen && AllowCaptions()) {
+    if (!FHeadWritten)
+      WritePageHead();
+    WriteTableStart();
+  }
   WritePageEnd();
   TExporterFormatText::AfterDataRows();
 }

@@ -71,7 +71,7 @@ public:
   QStringList PageFiles() const;
 
   TExposedSettings ExposedSettings() const override;
-  // Escapes markup and turns line breaks into "<br>" (only with InterpretTags); spaces always
+  // Escapes markup and turns every line end into "<br>" (only with InterpretTags); spaces always
   // become no-break spaces, and characters no page may carry become U+FFFD.
   QString NormalString(const QString &S) override;
   // NormalString(S) appended to out as UTF-8.
@@ -121,6 +121,7 @@ private:
   void StartPage();
   // StartPage when the record is the first of a page.
   void StartPageForRecord();
+  void WriteTableStart();
   void WriteCaptionRow();
   // Data cells without an OnGetCellParams handler, written straight into the record's line.
   bool PlainCell(const TExportCol &col);

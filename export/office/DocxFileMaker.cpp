@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <numeric>
 
 using XMLWriter::TXMLText;
 using XMLWriter::TXMLWriter;
@@ -65,6 +66,8 @@ const TPageLayout &PageLayout(TExportPageOrientation orientation) {
 const char *const Folders[] = {"_rels", "docProps", "word", "word/_rels", "word/theme"};
 
 const QString DocumentPart = QStringLiteral("word/document.xml");
+// The table's rows while the export runs; not a part of the package.
+const QString RowsPart = QStringLiteral("document.rows");
 
 // DocxColor as six bytes on the stack: the cells of a long table are coloured without a string
 // being formatted for each.
@@ -84,24 +87,17 @@ struct TColorHex {
 }  // namespace
 
 TDocxFileMaker::TDocxFileMaker(TExporter *AOwner, const QString &ExportFile, TBaseArchiveClass &zipper)
-    : FOwner(AOwner), FZipper(zipper), FExportFileName(ExportFile) {
-  SetPageOrientation(poPortrait);
-}
-
-void TDocxFileMaker::SetPageOrientation(TExportPageOrientation value) {
-  FPageOrientation = value;
-  UpdateColumnWidth();
-}
+    : FOwner(AOwner), FZipper(zipper), FExportFileName(ExportFile) {}
 
 void TDocxFileMaker::SetColumnsCount(int value) {
   FColumnsCount = value;
-  UpdateColumnWidth();
+  FColumnNeeds.assign(size_t(qMax(0, value)), TColumnNeed());
 }
 
-// The columns share the text width of the page, so that the table is printed whole.
-void TDocxFileMaker::UpdateColumnWidth() {
-  const int width = PageLayout(FPageOrientation).TextWidth;
-  FCellWidth = QByteArray::number(FColumnsCount > 0 ? width / FColumnsCount : width);
+void TDocxFileMaker::SetBorder(const TDocxBorder *border) {
+  FBordered = border != nullptr;
+  if (border)
+    FBorder = *border;
 }
 
 TDocxFileMaker::~TDocxFileMaker() = default;
@@ -205,9 +201,8 @@ void TDocxFileMaker::WriteDocumentRelationships(TXMLWriter &w) {
   w.EndNode(true);
 }
 
-// The styles the document names: the table style "TableGrid", which adds no formatting of its own,
-// and the document's defaults, the font and size the cells leave unsaid (Calibri, 11 points) and
-// the language.
+// The styles the document names: the paragraph styles of the cells, and the document's defaults, the
+// font and size the cells leave unsaid (Calibri, 11 points) and the language.
 void TDocxFileMaker::WriteStyles(TXMLWriter &w) {
   w.BeginNode("w:styles", {"xmlns:w"}, {NsWordMain});
   w.BeginNode("w:docDefaults");
@@ -220,9 +215,79 @@ void TDocxFileMaker::WriteStyles(TXMLWriter &w) {
   w.EndNode(true);
   w.EndNode(true);
   w.EndNode(true);
-  w.BeginNode("w:style", {"w:type", "w:styleId"}, {"table", "TableGrid"});
-  w.CreateFullNode("w:name", {"w:val"}, {"Table Grid"});
+  TDocxCellStyle defaultLook;  // what a style without a property of its own takes
+  for (const TDocxParagraphStyle &style : FStyles)
+    if (style.Default)
+      defaultLook = style.Look;
+  for (const TDocxParagraphStyle &style : FStyles)
+    WriteParagraphStyle(w, style, defaultLook);
   w.EndNode(true);
+}
+
+// A cell's look as a paragraph style: its alignment, always stated, and the run properties that
+// differ from the document's defaults, in the order of the schema. A style that is not the default
+// states as well every property the default style sets, so that it does not depend on whether a
+// reader derives it from the document's defaults or from the default style.
+void TDocxFileMaker::WriteParagraphStyle(TXMLWriter &w, const TDocxParagraphStyle &style,
+                                         const TDocxCellStyle &defaultLook) {
+  const TDocxCellStyle &look = style.Look;
+  const TDocxCellStyle plain;  // the document's defaults: Calibri 11, no style, black, no highlight
+  const TOfficeFont &font = look.Font;
+  const TOfficeFont &base = style.Default ? plain.Font : defaultLook.Font;
+  const bool highlight = look.UseHighlight && look.HighlightColor != hcNone;
+  const bool baseHighlight = !style.Default && defaultLook.UseHighlight && defaultLook.HighlightColor != hcNone;
+  // A property is stated when this style or the style it could be taken from differs from the
+  // document's defaults.
+  auto stated = [&](auto value, auto baseValue, auto plainValue) { return value != plainValue || baseValue != plainValue; };
+  const bool fonts = stated(font.Name, base.Name, plain.Font.Name);
+  const bool bold = stated(font.Bold, base.Bold, false);
+  const bool italic = stated(font.Italic, base.Italic, false);
+  const bool strike = stated(font.StrikeOut, base.StrikeOut, false);
+  const bool color = stated(font.Color, base.Color, plain.Font.Color);
+  const bool size = stated(font.Size, base.Size, plain.Font.Size);
+  const bool marked = highlight || baseHighlight;
+  const bool underline = stated(font.Underline, base.Underline, false);
+
+  if (style.Default)
+    w.BeginNode("w:style", {"w:type", "w:default", "w:styleId"}, {"paragraph", "1", style.Id});
+  else
+    w.BeginNode("w:style", {"w:type", "w:customStyle", "w:styleId"}, {"paragraph", "1", style.Id});
+  w.CreateFullNode("w:name", {"w:val"}, {style.Id});
+  w.BeginNode("w:pPr");
+  static const char *const alignments[] = {"left", "right", "center", "both"};
+  w.CreateFullNode("w:jc", {"w:val"}, {alignments[look.Alignment]});
+  w.EndNode(true);
+  if (fonts || bold || italic || strike || color || size || marked || underline) {
+    w.BeginNode("w:rPr");
+    if (fonts) {
+      const QByteArray name = ODFAttribute(font.Name);
+      w.CreateFullNode("w:rFonts", {"w:ascii", "w:hAnsi", "w:cs"}, {name, name, name});
+    }
+    auto toggle = [&w](const char *name, bool on) {
+      if (on)
+        w.CreateFullNode(name, "");
+      else
+        w.CreateFullNode(name, {"w:val"}, {"0"});
+    };
+    if (bold)
+      toggle("w:b", font.Bold);
+    if (italic)
+      toggle("w:i", font.Italic);
+    if (strike)
+      toggle("w:strike", font.StrikeOut);
+    if (color)
+      w.CreateFullNode("w:color", {"w:val"}, {TColorHex(font.Color).View()});
+    if (size) {
+      const QByteArray halfPoints = QByteArray::number(font.Size * 2);
+      w.CreateFullNode("w:sz", {"w:val"}, {halfPoints});
+      w.CreateFullNode("w:szCs", {"w:val"}, {halfPoints});
+    }
+    if (marked)
+      w.CreateFullNode("w:highlight", {"w:val"}, {highlight ? DocxHighlight(look.HighlightColor) : QStringLiteral("none")});
+    if (underline)
+      w.CreateFullNode("w:u", {"w:val"}, {font.Underline ? "single" : "none"});
+    w.EndNode(true);
+  }
   w.EndNode(true);
 }
 
@@ -301,18 +366,161 @@ void TDocxFileMaker::WriteContentTypes(TXMLWriter &w) {
   w.EndNode(true);
 }
 
+// --- column widths ---
+
+namespace {
+
+// Advance widths, in thousandths of an em, of the printable ASCII characters (32 to 126) of a broad
+// sans-serif (DejaVu Sans), regular and bold: at least as wide as Calibri and the fonts that stand
+// in for it where it is missing, so that a word measured here fits its column in any of them.
+constexpr short SansAdvance[95] = {
+    318, 401, 460, 838, 637, 951, 780, 275, 391, 391, 500, 838, 318, 361, 318, 337, 637, 637, 637,
+    637, 637, 637, 637, 637, 637, 637, 337, 337, 838, 838, 838, 531, 1000, 685, 687, 699, 771, 632,
+    576, 775, 752, 295, 295, 656, 558, 863, 749, 788, 604, 788, 695, 635, 611, 732, 685, 989, 686,
+    611, 686, 391, 337, 391, 838, 500, 500, 613, 635, 550, 635, 616, 353, 635, 634, 278, 278, 580,
+    278, 975, 634, 612, 635, 635, 412, 521, 393, 634, 592, 818, 592, 592, 525, 637, 337, 637, 838,
+};
+constexpr short SansBoldAdvance[95] = {
+    349, 457, 521, 838, 696, 1002, 873, 307, 458, 458, 523, 838, 380, 416, 380, 366, 696, 696, 696,
+    696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 581, 1000, 774, 763, 734, 831, 684,
+    684, 821, 837, 373, 373, 775, 638, 996, 837, 851, 733, 851, 771, 721, 683, 813, 774, 1104, 771,
+    725, 726, 458, 366, 458, 838, 500, 500, 675, 716, 593, 716, 679, 436, 716, 712, 343, 343, 666,
+    343, 1042, 712, 688, 716, 716, 494, 596, 479, 712, 652, 924, 646, 652, 583, 712, 366, 712, 838,
+};
+
+// Characters outside the table: letters of other scripts about as wide as a wide Latin letter,
+// those of the East Asian scripts a whole em.
+int Advance(char32_t c, bool bold) {
+  const short *table = bold ? SansBoldAdvance : SansAdvance;
+  if (c >= 32 && c <= 126)
+    return table[c - 32];
+  // Accented letters are as wide as their base letter ("č" as "c").
+  const QString decomposed = QChar::decomposition(c);
+  if (!decomposed.isEmpty()) {
+    const char16_t base = decomposed.at(0).unicode();
+    if (base >= 32 && base <= 126)
+      return table[base - 32];
+  }
+  switch (QChar::script(c)) {
+  case QChar::Script_Han:
+  case QChar::Script_Hiragana:
+  case QChar::Script_Katakana:
+  case QChar::Script_Hangul:
+  case QChar::Script_Yi:
+  case QChar::Script_Bopomofo:
+    return 1000;
+  default:
+    break;
+  }
+  // Pictographs (dice, faces) take an em as well.
+  return c >= 0x2000 ? 1000 : 800;
+}
+
+// The margins a table cell keeps left and right of its text (Word's 0.19 cm each), and what is added
+// beyond the measured text so that rounding in the reader never moves a word to the next line.
+constexpr int CellMargins = 2 * 108;
+constexpr int ColumnSlack = 60;
+// The step of the default tab stops, twips.
+constexpr int TabStop = 708;
+
+}  // namespace
+
+std::pair<int, int> DocxTextWidths(QStringView text, const TOfficeFont &font) {
+  // Thousandths of an em, to twips: an em is the font size, 20 twips a point.
+  auto twips = [&font](qint64 width) { return int((width * font.Size * 20 + 999) / 1000); };
+  qint64 word = 0, line = 0, widestWord = 0, widestLine = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+      widestWord = qMax(widestWord, word);
+      word = 0;
+      if (c == u' ') {
+        line += Advance(c, font.Bold);
+      } else if (c == u'\t') {
+        // To the next default tab stop.
+        line = (twips(line) / TabStop + 1) * TabStop * 1000 / (qMax(1, font.Size) * 20);
+      } else {
+        widestLine = qMax(widestLine, line);
+        line = 0;
+      }
+      continue;
+    }
+    const int advance = Advance(c, font.Bold);
+    word += advance;
+    line += advance;
+  }
+  widestWord = qMax(widestWord, word);
+  widestLine = qMax(widestLine, line);
+  return {twips(widestWord), twips(widestLine)};
+}
+
+namespace {
+
+qint64 Sum(const std::vector<int> &widths) { return std::accumulate(widths.begin(), widths.end(), qint64(0)); }
+
+// from plus shares of room given in proportion to to - from, counted from the table's left edge so
+// that the widths add up exactly.
+std::vector<int> Share(const std::vector<int> &from, const std::vector<int> &to, qint64 room) {
+  std::vector<int> widths;
+  qint64 lacking = 0;
+  for (size_t i = 0; i < from.size(); ++i)
+    lacking += to[i] - from[i];
+  qint64 lacked = 0, given = 0;
+  for (size_t i = 0; i < from.size(); ++i) {
+    lacked += to[i] - from[i];
+    const qint64 share = lacking > 0 ? lacked * room / lacking : 0;
+    widths.push_back(from[i] + int(share - given));
+    given = share;
+  }
+  return widths;
+}
+
+}  // namespace
+
+std::vector<int> DocxColumnWidths(const std::vector<std::vector<int>> &levels, int textWidth) {
+  if (levels.empty())
+    return {};
+  const std::vector<int> &first = levels.front();
+  if (Sum(first) > textWidth) {
+    // Not even the words fit: in proportion to them.
+    return Share(std::vector<int>(first.size(), 0), first, textWidth);
+  }
+  size_t fitting = 0;
+  while (fitting + 1 < levels.size() && Sum(levels[fitting + 1]) <= textWidth)
+    ++fitting;
+  if (fitting + 1 == levels.size())
+    return levels.back();
+  return Share(levels[fitting], levels[fitting + 1], textWidth - Sum(levels[fitting]));
+}
+
+void TDocxFileMaker::MeasureCell(int i, const QString &text, int style, bool record) {
+  if (i < 0 || i >= int(FColumnNeeds.size()) || text.isEmpty())
+    return;
+  const auto [word, line] = DocxTextWidths(text, FStyles[size_t(style)].Look.Font);
+  TColumnNeed &need = FColumnNeeds[size_t(i)];
+  need.Word = qMax(need.Word, word);
+  need.Line = qMax(need.Line, line);
+  if (record)
+    need.RecordLine = qMax(need.RecordLine, line);
+}
+
 // --- word/document.xml ---
 // Every closing tag of the document goes without a line end; elements written whole end with one.
 
 void TDocxFileMaker::PrepareExport() {
-  auto file = std::make_unique<QFile>(TempFile(DocumentPart));
+  auto file = std::make_unique<QFile>(TempFile(RowsPart));
   // The XML writer hands over large blocks; a second buffer would only copy them again.
   if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
     throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
                            .arg(file->errorString(), QDir::toNativeSeparators(file->fileName())));
   FExportStream = std::move(file);
   FExportWriter = std::make_unique<TXMLWriter>(FExportStream.get());
-  TXMLWriter &w = *FExportWriter;
+}
+
+void TDocxFileMaker::WriteDocumentStart(TXMLWriter &w) {
   w.CreateProcessingInstruction(QStringLiteral("1.0"), QStringLiteral("UTF-8"), QStringLiteral("yes"));
   w.BeginNode("w:document",
               {"xmlns:ve", "xmlns:o", "xmlns:o12", "xmlns:r", "xmlns:m", "xmlns:v", "xmlns:wp", "xmlns:w10", "xmlns:w"},
@@ -320,22 +528,37 @@ void TDocxFileMaker::PrepareExport() {
                NsWordMain});
   w.BeginNode("w:body");
   w.BeginNode("w:tbl");
+  WriteTableProperties(w);
+  WriteTableGrid(w);
+}
+
+// The lines are the table's, stated once: around it and between every two cells. The table names
+// no table style: one that adds nothing costs LibreOffice as much again to open a long table.
+void TDocxFileMaker::WriteTableProperties(TXMLWriter &w) {
   w.BeginNode("w:tblPr");
-  w.CreateFullNode("w:tblStyle", {"w:val"}, {"TableGrid"});
   w.CreateFullNode("w:tblW", {"w:w", "w:type"}, {"0", "auto"});
+  if (FBordered) {
+    const QByteArray word = DocxBorderWord(FBorder.Style).toUtf8();
+    const TColorHex color(FBorder.Color);
+    w.BeginNode("w:tblBorders");
+    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+      w.CreateFullNode(side, {"w:val", "w:sz", "w:space", "w:color"}, {word, "4", "0", color.View()});
+    w.EndNode(false);
+  }
   w.CreateFullNode("w:tblLook", {"w:val"}, {"04A0"});
   w.EndNode(false);
 }
 
-void TDocxFileMaker::SetIsColumnsSectionReady(bool value) {
-  if (!value || FIsColumnsSectionReady)
-    return;
-  TXMLWriter &w = *FExportWriter;
+void TDocxFileMaker::WriteTableGrid(TXMLWriter &w) {
   w.BeginNode("w:tblGrid");
-  for (int i = 0; i < FColumnsCount; ++i)
-    w.CreateFullNode("w:gridCol", {"w:w"}, {FCellWidth});
+  for (const int width : FColumnWidths)
+    w.CreateFullNode("w:gridCol", {"w:w"}, {QByteArray::number(width)});
   w.EndNode(false);
-  FIsColumnsSectionReady = true;
+}
+
+void TDocxFileMaker::SetIsColumnsSectionReady(bool value) {
+  if (value)
+    FIsColumnsSectionReady = true;
 }
 
 void TDocxFileMaker::BeginRow(bool repeated) {
@@ -348,170 +571,192 @@ void TDocxFileMaker::BeginRow(bool repeated) {
   }
 }
 
-// The bytes of one cell for a style and border, rendered once by WriteCell and then copied for every
-// cell that looks the same.
-struct TDocxFileMaker::TCellTemplate {
-  TDocxCellStyle Style;
-  bool Bordered = false;
-  TDocxBorder Border;
-  TCellMarkup Markup;
+// What sets one cell's markup apart from another's: its paragraph style, whether its text keeps
+// white space that XML would drop, and whether it is a text row's cell.
+struct TDocxFileMaker::TCellLook {
+  int Style = 0;
+  bool Preserve = false;
+  bool TextRow = false;
+  bool operator==(const TCellLook &o) const {
+    return Style == o.Style && Preserve == o.Preserve && TextRow == o.TextRow;
+  }
 };
 
 namespace {
 
-bool SameStyle(const TDocxCellStyle &a, const TDocxCellStyle &b) {
-  return a.Font == b.Font && a.UseBackground == b.UseBackground && a.BackgroundColor == b.BackgroundColor &&
-         a.UseHighlight == b.UseHighlight && a.HighlightColor == b.HighlightColor && a.Alignment == b.Alignment;
+// Whether the text's white space needs xml:space="preserve" to be read back as it is: white space at
+// its start or end, or two white-space characters in a row (a tab or a line end closes and reopens
+// the w:t, so the spaces beside it are at an end of a w:t).
+bool NeedsPreservedSpace(QStringView text) {
+  auto white = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  const qsizetype n = text.size();
+  if (n == 0)
+    return false;
+  if (white(text[0]) || white(text[n - 1]))
+    return true;
+  for (qsizetype i = 1; i < n; ++i)
+    if (white(text[i]) && white(text[i - 1]))
+      return true;
+  return false;
 }
 
 }  // namespace
 
-void TDocxFileMaker::AddCell(const QByteArray &text, const TDocxCellStyle &style, const TDocxBorder *border) {
-  const TCellMarkup &cell = CellTemplate(style, border).Markup;
+void TDocxFileMaker::AddCell(const QString &text, int style, bool textRow) {
+  const TCellLook look{style, NeedsPreservedSpace(text), textRow};
+  FText.truncate(0);
+  AppendDocxText(FText, text);
+  const TCellMarkup &cell = CellMarkup(look);
   TXMLWriter &w = *FExportWriter;
   if (!cell.Split) {
-    WriteCell(w, text, style, border);
+    WriteCell(w, FText, look);
     return;
   }
   // As WriteCell's first BeginNode: the row's start tag is closed before the first cell.
   w.CloseStartTag();
-  cell.Write(w, text);
+  cell.Write(w, FText);
 }
 
-const TDocxFileMaker::TCellTemplate &TDocxFileMaker::CellTemplate(const TDocxCellStyle &style,
-                                                                   const TDocxBorder *border) {
-  auto matches = [&](const TCellTemplate &t) {
-    return t.Bordered == (border != nullptr) &&
-           (!border || (t.Border.Style == border->Style && t.Border.Color == border->Color)) &&
-           SameStyle(t.Style, style);
-  };
-  if (FLastTemplate < FCellTemplates.size() && matches(*FCellTemplates[FLastTemplate]))
-    return *FCellTemplates[FLastTemplate];
-  for (size_t i = 0; i < FCellTemplates.size(); ++i)
-    if (matches(*FCellTemplates[i])) {
-      FLastTemplate = i;
-      return *FCellTemplates[i];
+const TCellMarkup &TDocxFileMaker::CellMarkup(const TCellLook &look) {
+  if (FLastMarkup < FCellMarkups.size() && *FCellMarkups[FLastMarkup].first == look)
+    return FCellMarkups[FLastMarkup].second;
+  for (size_t i = 0; i < FCellMarkups.size(); ++i)
+    if (*FCellMarkups[i].first == look) {
+      FLastMarkup = i;
+      return FCellMarkups[i].second;
     }
-
   auto render = [&](const QByteArray &text) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     TXMLWriter w(&buffer);
-    WriteCell(w, text, style, border);
+    WriteCell(w, text, look);
     w.Flush();
     return buffer.data();
   };
-  auto cell = std::make_unique<TCellTemplate>();
-  cell->Style = style;
-  cell->Bordered = border != nullptr;
-  if (border)
-    cell->Border = *border;
-  cell->Markup = TCellMarkup::Make(render);
-  FCellTemplates.push_back(std::move(cell));
-  FLastTemplate = FCellTemplates.size() - 1;
-  return *FCellTemplates.back();
+  FCellMarkups.emplace_back(std::make_unique<TCellLook>(look), TCellMarkup::Make(render));
+  FLastMarkup = FCellMarkups.size() - 1;
+  return FCellMarkups.back().second;
 }
 
-void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TDocxCellStyle &style,
-                               const TDocxBorder *border) {
+// A cell is its paragraph, named by its style (none for the default style); width and lines are the
+// table's. Only a cell with a background of its own, and a text row's cell (across the table, without
+// lines), has properties.
+void TDocxFileMaker::WriteCell(TXMLWriter &w, const QByteArray &text, const TCellLook &look) {
+  const TDocxParagraphStyle &style = FStyles[size_t(look.Style)];
+  const bool shaded = style.Look.UseBackground && style.Look.BackgroundColor != clWhite;
+  const bool spanned = look.TextRow && FColumnsCount > 1;
+  const bool unlined = look.TextRow && FBordered;
   w.BeginNode("w:tc");
-  w.BeginNode("w:tcPr");
-  w.CreateFullNode("w:tcW", {"w:w", "w:type"}, {FCellWidth, "dxa"});
-  if (border) {
-    if (FBorderWord.isNull() || FBorderWordStyle != border->Style) {
-      FBorderWord = DocxBorderWord(border->Style).toUtf8();
-      FBorderWordStyle = border->Style;
+  if (shaded || spanned || unlined) {
+    w.BeginNode("w:tcPr");
+    if (spanned)
+      w.CreateFullNode("w:gridSpan", {"w:val"}, {QByteArray::number(FColumnsCount)});
+    if (unlined) {
+      w.BeginNode("w:tcBorders");
+      for (const char *side : {"w:top", "w:left", "w:bottom", "w:right"})
+        w.CreateFullNode(side, {"w:val"}, {"nil"});
+      w.EndNode(false);
     }
-    const QByteArray &word = FBorderWord;
-    const TColorHex colorHex(border->Color);
-    const QByteArrayView color = colorHex.View();
-    w.BeginNode("w:tcBorders");
-    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right"})
-      w.CreateFullNode(side, {"w:val", "w:sz", "w:space", "w:color"}, {word, "4", "0", color});
+    if (shaded)
+      w.CreateFullNode("w:shd", {"w:val", "w:color", "w:fill"},
+                       {"clear", "auto", TColorHex(style.Look.BackgroundColor).View()});
     w.EndNode(false);
   }
-  if (style.UseBackground && style.BackgroundColor != clWhite)
-    w.CreateFullNode("w:shd", {"w:val", "w:color", "w:fill"}, {"clear", "auto", TColorHex(style.BackgroundColor).View()});
-  w.EndNode(false);
-
   w.BeginNode("w:p");
-  w.BeginNode("w:pPr");
-  switch (style.Alignment) {
-  case caLeft: break;
-  case caRight: w.CreateFullNode("w:jc", {"w:val"}, {"right"}); break;
-  case caCenter: w.CreateFullNode("w:jc", {"w:val"}, {"center"}); break;
-  case caJustify: w.CreateFullNode("w:jc", {"w:val"}, {"both"}); break;
+  if (!style.Default) {
+    w.BeginNode("w:pPr");
+    w.CreateFullNode("w:pStyle", {"w:val"}, {style.Id});
+    w.EndNode(false);
   }
-  w.BeginNode("w:rPr");
-  w.CreateFullNode("w:lang", {"w:val"}, {Language});
-  w.EndNode(false);
-  w.EndNode(false);
-
-  w.BeginNode("w:r", {"w:rsidR"}, {RowRsid});
-  w.BeginNode("w:rPr");
-  const TOfficeFont &font = style.Font;
-  if (font.Color != clBlack)
-    w.CreateFullNode("w:color", {"w:val"}, {TColorHex(font.Color).View()});
-  if (font.Name != QLatin1String("Calibri")) {
-    const QByteArray name = ODFAttribute(font.Name);
-    w.CreateFullNode("w:rFonts", {"w:ascii", "w:hAnsi", "w:cs"}, {name, name, name});
-  }
-  if (font.Size != 11) {
-    const QByteArray halfPoints = QByteArray::number(font.Size * 2);
-    w.CreateFullNode("w:sz", {"w:val"}, {halfPoints});
-    w.CreateFullNode("w:szCs", {"w:val"}, {halfPoints});
-  }
-  if (font.Bold)
-    w.CreateFullNode("w:b", "");
-  if (font.Italic)
-    w.CreateFullNode("w:i", "");
-  if (font.Underline)
-    w.CreateFullNode("w:u", {"w:val"}, {"single"});
-  if (font.StrikeOut)
-    w.CreateFullNode("w:strike", "");
-  if (style.UseHighlight && style.HighlightColor != hcNone)
-    w.CreateFullNode("w:highlight", {"w:val"}, {DocxHighlight(style.HighlightColor)});
-  w.CreateFullNode("w:lang", {"w:val"}, {Language});
-  w.EndNode(false);
-  // The text keeps its spaces; its tabs and line ends close the w:t around <w:tab/> and <w:br/>.
-  w.CreateFullNode("w:t", {"xml:space"}, {"preserve"}, text);
+  w.BeginNode("w:r");
+  // A tab or a line end closes the w:t around <w:tab/> or <w:br/>.
+  if (look.Preserve)
+    w.CreateFullNode("w:t", {"xml:space"}, {"preserve"}, text);
+  else
+    w.CreateFullNode("w:t", text);
   w.EndNode(false);
   w.EndNode(false);
   w.EndNode(false);
 }
 
-void TDocxFileMaker::AddCaptionRow(int counter, const TExportColumns &columns, const TDocxBorder *border,
-                                   const TDocxCellStyle &style) {
+void TDocxFileMaker::AddCaptionRow(int counter, const TExportColumns &columns, int style) {
   Q_UNUSED(counter);
   BeginRow(true);
-  for (int i = 0; i < columns.Count(); ++i)
-    AddCell(DocxText(columns[i].Caption), style, border);
+  for (int i = 0; i < columns.Count(); ++i) {
+    const QString &caption = columns[i].Caption;
+    AddCell(caption, style, false);
+    MeasureCell(i, caption, style, false);
+  }
   FExportWriter->EndNode(false);
 }
 
-void TDocxFileMaker::AddDataRow(int counter, const QVector<QByteArray> &values, const TDocxBorder *border,
-                                const std::function<const TDocxCellStyle &(int)> &styleOf) {
+void TDocxFileMaker::AddDataRow(int counter, const QVector<QString> &values, const std::function<int(int)> &styleOf) {
   Q_UNUSED(counter);
   BeginRow();
-  for (int i = 0; i < values.size(); ++i)
-    AddCell(values[i], styleOf(i), border);
+  for (int i = 0; i < values.size(); ++i) {
+    const int style = styleOf(i);
+    AddCell(values[i], style, false);
+    MeasureCell(i, values[i], style, true);
+  }
   FExportWriter->EndNode(false);
 }
 
-void TDocxFileMaker::AddTextRow(int counter, const QString &text, const TDocxCellStyle &style) {
+void TDocxFileMaker::AddTextRow(int counter, const QString &text, int style) {
   Q_UNUSED(counter);
   BeginRow();
-  AddCell(DocxText(text), style, nullptr);
+  AddCell(text, style, true);
   FExportWriter->EndNode(false);
 }
 
 void TDocxFileMaker::FinishExport(TExportPageOrientation APageOrientation) {
-  TXMLWriter &w = *FExportWriter;
+  // The rows are complete: the columns take the widths their texts need.
+  {
+    std::unique_ptr<TXMLWriter> writer = std::move(FExportWriter);
+    std::unique_ptr<QFile> rows = std::move(FExportStream);
+    writer->Flush();
+    if (!rows->flush())
+      throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(rows->fileName()), rows->errorString()));
+    rows->close();
+  }
+  // Every word whole first, then every record on one line (a wrapped record makes every row of the
+  // table taller), then the captions too.
+  std::vector<std::vector<int>> levels(3);
+  for (const TColumnNeed &need : FColumnNeeds) {
+    const int record = qMax(need.Word, need.RecordLine);
+    levels[0].push_back(CellMargins + ColumnSlack + need.Word);
+    levels[1].push_back(CellMargins + ColumnSlack + record);
+    levels[2].push_back(CellMargins + ColumnSlack + qMax(record, need.Line));
+  }
+  FColumnWidths = DocxColumnWidths(levels, PageLayout(APageOrientation).TextWidth);
+
+  QFile file(TempFile(DocumentPart));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
+                           .arg(file.errorString(), QDir::toNativeSeparators(file.fileName())));
+  TXMLWriter w(&file);
+  WriteDocumentStart(w);
+  w.Flush();
+  AppendTempFile(file, TempFile(RowsPart));
+  if (!QFile::remove(TempFile(RowsPart)))
+    throw EExportError(QStringLiteral("Could not delete temporary file"));
+
   w.EndNode(false);  // w:tbl
   w.CreateFullNode("w:p", "");
+  WriteSection(w, APageOrientation);
+  w.EndNode(false);  // w:body
+  w.EndNode(false);  // w:document
+  w.Flush();
+  if (!file.flush())
+    throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+  file.close();
+}
+
+void TDocxFileMaker::WriteSection(TXMLWriter &w, TExportPageOrientation orientation) {
   w.BeginNode("w:sectPr", {"w:rsidR", "w:rsidSect"}, {"00584319", "00584319"});
-  const TPageLayout &page = PageLayout(APageOrientation);
-  if (APageOrientation == poLandscape)
+  const TPageLayout &page = PageLayout(orientation);
+  if (orientation == poLandscape)
     w.CreateFullNode("w:pgSz", {"w:w", "w:h", "w:orient"}, {page.Width, page.Height, "landscape"});
   else
     w.CreateFullNode("w:pgSz", {"w:w", "w:h"}, {page.Width, page.Height});
@@ -520,16 +765,6 @@ void TDocxFileMaker::FinishExport(TExportPageOrientation APageOrientation) {
   w.CreateFullNode("w:cols", {"w:space"}, {"708"});
   w.CreateFullNode("w:docGrid", {"w:linePitch"}, {"360"});
   w.EndNode(false);  // w:sectPr
-  w.EndNode(false);  // w:body
-  w.EndNode(false);  // w:document
-
-  std::unique_ptr<TXMLWriter> writer = std::move(FExportWriter);
-  std::unique_ptr<QFile> file = std::move(FExportStream);
-  writer->Flush();
-  if (!file->flush())
-    throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
-  file->close();
 }
 
 void TDocxFileMaker::CompressFile() {

@@ -28,6 +28,14 @@ void TExporterDocx::Execute() {
   ShowResultFile();
 }
 
+namespace {
+
+// The paragraph styles of the document, by their index in TDocxFileMaker's list; strip n (from 0)
+// is psFirstStrip + n.
+enum TDocxStyleIndex { psHeader = 0, psFooter, psCaptionRow, psDataStyle, psFirstStrip };
+
+}  // namespace
+
 void TExporterDocx::StartExport() {
   TExporterAdvancedText::StartExport();
   FCounter = 0;
@@ -35,6 +43,15 @@ void TExporterDocx::StartExport() {
   FDocxFile = std::make_unique<TDocxFileMaker>(this, FileName(), FPackage);
   FDocxFile->SetPageOrientation(FDocxOptions.PageOrientation);
   FDocxFile->SetColumnsCount(ExportRow().Count());
+  FDocxFile->SetBorder(CellBorder());
+  std::vector<TDocxParagraphStyle> styles = {{"Header", FDocxOptions.HeaderStyle},
+                                             {"Footer", FDocxOptions.FooterStyle},
+                                             {"CaptionRow", FDocxOptions.CaptionRowStyle},
+                                             {"DataStyle", FDocxOptions.DataStyle, true}};
+  if (Striped())
+    for (int i = 0; i < FDocxOptions.StripStylesList.size(); ++i)
+      styles.push_back({"StripStyle" + QByteArray::number(i + 1), FDocxOptions.StripStylesList[i].Options});
+  FDocxFile->SetParagraphStyles(std::move(styles));
   FDocxFile->CreateFolders();
   // A package that cannot be laid out is an error, never an export that silently writes nothing.
   if (!FDocxFile->FoldersExist())
@@ -45,8 +62,12 @@ void TExporterDocx::StartExport() {
   WriteTableGrid();
   for (const QString &line : Header()) {
     ++FCounter;
-    FDocxFile->AddTextRow(FCounter, line, FDocxOptions.HeaderStyle);
+    FDocxFile->AddTextRow(FCounter, line, psHeader);
   }
+}
+
+bool TExporterDocx::Striped() const {
+  return !FDocxOptions.StripStylesList.isEmpty() && FDocxOptions.StripStyleType != TMSStripStyleType::ssNone;
 }
 
 void TExporterDocx::WriteTableGrid() {
@@ -58,37 +79,34 @@ void TExporterDocx::BeforeDataRows() { TExporterAdvancedText::BeforeDataRows(); 
 
 void TExporterDocx::WriteCaptions() {
   WriteTableGrid();
-  FDocxFile->AddCaptionRow(FCounter, Columns(), CellBorder(), FDocxOptions.CaptionRowStyle);
+  FDocxFile->AddCaptionRow(FCounter, Columns(), psCaptionRow);
 }
 
 void TExporterDocx::WriteRecord() {
   WriteTableGrid();
   ++FCounter;
   TExportRow &row = ExportRow();
-  QVector<QByteArray> values(row.Count());
-  const TDocxStripStyleList &strips = FDocxOptions.StripStylesList;
-  if (strips.isEmpty() || FDocxOptions.StripStyleType == TMSStripStyleType::ssNone) {
+  FValues.resize(row.Count());
+  const int strips = FDocxOptions.StripStylesList.size();
+  if (!Striped()) {
     for (int i = 0; i < row.Count(); ++i) {
       Formats().ApplyParams();
-      values[i] = DocxText(GetExportedValue(row[i]));
+      FValues[i] = GetExportedValue(row[i]);
       Formats().RestoreSeparators();
     }
-    FDocxFile->AddDataRow(FCounter, values, CellBorder(),
-                          [this](int) -> const TDocxCellStyle & { return FDocxOptions.DataStyle; });
+    FDocxFile->AddDataRow(FCounter, FValues, [](int) { return int(psDataStyle); });
   } else if (FDocxOptions.StripStyleType == TMSStripStyleType::ssRow) {
     for (int i = 0; i < row.Count(); ++i)
-      values[i] = DocxText(GetExportedValue(row[i]));
-    const TDocxCellStyle &style = strips[FRowCounter % strips.size()].Options;
-    FDocxFile->AddDataRow(FCounter, values, CellBorder(), [&style](int) -> const TDocxCellStyle & { return style; });
+      FValues[i] = GetExportedValue(row[i]);
+    const int style = psFirstStrip + FRowCounter % strips;
+    FDocxFile->AddDataRow(FCounter, FValues, [style](int) { return style; });
   } else {
     for (int i = 0; i < row.Count(); ++i) {
       Formats().ApplyParams();
-      values[i] = DocxText(GetExportedValue(row[i]));
+      FValues[i] = GetExportedValue(row[i]);
       Formats().RestoreSeparators();
     }
-    FDocxFile->AddDataRow(FCounter, values, CellBorder(), [&strips](int i) -> const TDocxCellStyle & {
-      return strips[i % strips.size()].Options;
-    });
+    FDocxFile->AddDataRow(FCounter, FValues, [strips](int i) { return psFirstStrip + i % strips; });
   }
   ++FRowCounter;
 }
@@ -103,7 +121,7 @@ void TExporterDocx::CompleteExport() {
       WriteTableGrid();
       for (const QString &line : Footer()) {
         ++FCounter;
-        FDocxFile->AddTextRow(FCounter, line, FDocxOptions.FooterStyle);
+        FDocxFile->AddTextRow(FCounter, line, psFooter);
       }
       FDocxFile->FinishExport(FDocxOptions.PageOrientation);
       FDocxFile->CompressFile();

@@ -33,6 +33,8 @@ protected:
 private:
   const TDocxBorder *CellBorder() const { return FDocxOptions.UseBorder ? &FDocxOptions.Border : nullptr; }
   void WriteTableGrid();
+  // Whether data cells take the strip styles.
+  bool Striped() const;
 
   TExporterDocxOptions FDocxOptions;
   int FCounter = 0;
@@ -41,4 +43,5 @@ private:
   // removes the folder.
   TBaseArchiveClass FPackage;
   std::unique_ptr<TDocxFileMaker> FDocxFile;
+  QVector<QString> FValues;  // the record's texts; keeps its room from record to record
 };

@@ -4,6 +4,7 @@
 
 using XMLWriter::TXMLAttr;
 using XMLWriter::TXMLText;
+using XMLWriter::TXMLWriter;
 
 namespace {
 const QByteArray StyleDataStyle = QByteArrayLiteral("DataStyle");
@@ -163,12 +164,54 @@ void TExporterODS::WriteCommonStyles() {
   WriteDefaultCell();
   WriteCellStyles();
   FODSFile.WriteSpecificNode(ndStylesEnd);
-  FODSFile.WriteSpecificNode(ndEmptyAutomaticStyles);
+  WritePageStyle();
   FODSFile.WriteSpecificNode(ndDocumentStylesEnd);
 }
 
+// The sheet's page: printed one page wide, as many pages down as the table takes, so that a table
+// prints as one column of pages; with the sheet's name above and the page number below (the number
+// alone, so that the printout speaks no language of its own). Fitting to a page width has no
+// attribute in OpenDocument 1.0; it is said in LibreOffice's extension namespace, which other
+// readers leave aside.
+void TExporterODS::WritePageStyle() {
+  TXMLWriter &w = FODSFile.Writer();
+  FODSFile.WriteSpecificNode(ndAutomaticStyles);
+  w.BeginNodeDirect("style:page-layout", TXMLText(), {{"style:name", "PageLayout"}});
+  w.CreateFullNodeDirect("style:page-layout-properties", TXMLText(),
+                         {{"xmlns:loext", "urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"},
+                          {"loext:scale-to-X", "1"},
+                          {"loext:scale-to-Y", "0"}});
+  w.BeginNodeDirect("style:header-style", TXMLText());
+  w.CreateFullNodeDirect("style:header-footer-properties", TXMLText(),
+                         {{"fo:min-height", "0.75cm"}, {"fo:margin-bottom", "0.25cm"}});
+  w.EndNodeDirect("style:header-style", true);
+  w.BeginNodeDirect("style:footer-style", TXMLText());
+  w.CreateFullNodeDirect("style:header-footer-properties", TXMLText(),
+                         {{"fo:min-height", "0.75cm"}, {"fo:margin-top", "0.25cm"}});
+  w.EndNodeDirect("style:footer-style", true);
+  w.EndNodeDirect("style:page-layout", true);
+  FODSFile.WriteSpecificNode(ndAutomaticStylesEnd);
+  w.BeginNodeDirect("office:master-styles", TXMLText());
+  w.BeginNodeDirect("style:master-page", TXMLText(), {{"style:name", "Default"}, {"style:page-layout-name", "PageLayout"}});
+  w.BeginNodeDirect("style:header", TXMLText());
+  w.BeginNodeDirect("text:p", TXMLText());
+  w.CreateFullNodeDirect("text:sheet-name", "???");
+  w.EndNodeDirect("text:p", true);
+  w.EndNodeDirect("style:header", true);
+  w.BeginNodeDirect("style:footer", TXMLText());
+  w.BeginNodeDirect("text:p", TXMLText());
+  w.CreateFullNodeDirect("text:page-number", "1");
+  w.EndNodeDirect("text:p", true);
+  w.EndNodeDirect("style:footer", true);
+  w.EndNodeDirect("style:master-page", true);
+  w.EndNodeDirect("office:master-styles", true);
+}
+
 void TExporterODS::WriteDefaultTableStyle() {
-  FODSFile.WriteSpecificNode(ndStyle, TXMLText(), {{"style:name", "DefaultTableStyle"}, {"style:family", "table"}});
+  FODSFile.WriteSpecificNode(ndStyle, TXMLText(),
+                             {{"style:name", "DefaultTableStyle"},
+                              {"style:family", "table"},
+                              {"style:master-page-name", "Default"}});
   FODSFile.WriteSpecificNode(ndTableProperties, TXMLText(), {{"table:display", "true"}, {"style:writing-mode", "lr-tb"}});
   FODSFile.WriteSpecificNode(ndStyleEnd);
 }

@@ -55,6 +55,7 @@ private:
   std::vector<TOfficeFont> Fonts() const;
   void WriteAutomaticStyles();
   void WriteCommonStyles();
+  void WritePageStyle();
   void WriteDefaultTableStyle();
   void WriteDefaultRowStyle();
   void WriteDefaultColumnStyle();

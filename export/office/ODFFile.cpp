@@ -90,35 +90,29 @@ struct TManifestEntry {
   const char *FullPath;
 };
 
-// The manifest after its first entry, "/" with the package's own media type.
+// The manifest after its first entry, "/" with the package's own media type: every part the
+// package holds but the mimetype (which a manifest never lists) and the manifest itself.
 constexpr TManifestEntry ManifestEntries[] = {
-    {"", "Configurations2/statusbar/"},
     {"", "Configurations2/accelerator/current.xml"},
     {"", "Configurations2/accelerator/"},
-    {"", "Configurations2/floater/"},
-    {"", "Configurations2/popupmenu/"},
-    {"", "Configurations2/progressbar/"},
-    {"", "Configurations2/menubar/"},
-    {"", "Configurations2/toolbar/"},
-    {"", "Configurations2/images/Bitmaps/"},
-    {"", "Configurations2/images/"},
     {"application/vnd.sun.xml.ui.configuration", "Configurations2/"},
     {"text/xml", "content.xml"},
     {"text/xml", "styles.xml"},
     {"text/xml", "meta.xml"},
-    {"", "Thumbnails/thumbnail.png"},
-    {"", "Thumbnails/"},
-    {"text/xml", "settings.xml"},
 };
 
 // The skeleton's folders and empty files, in the order they are made.
-const char *const SkeletonFolders[] = {
-    "Configurations2",           "Configurations2/accelerator", "Configurations2/floater",
-    "Configurations2/images",    "Configurations2/images/Bitmaps", "Configurations2/menubar",
-    "Configurations2/popupmenu", "Configurations2/progressbar", "Configurations2/statusbar",
-    "Configurations2/toolbar",   "META-INF",                    "Thumbnails",
-};
-const char *const SkeletonFiles[] = {"Configurations2/accelerator/current.xml", "Thumbnails/thumbnail.png"};
+const char *const SkeletonFolders[] = {"Configurations2", "Configurations2/accelerator", "META-INF"};
+const char *const SkeletonFiles[] = {"Configurations2/accelerator/current.xml"};
+
+// The package's media type, first in the package as its own stored entry: the type can be read at
+// a fixed place without unzipping anything.
+const QString MimetypeFile = QStringLiteral("mimetype");
+
+const char *MediaType(TBaseODFType type) {
+  return type == odfText ? "application/vnd.oasis.opendocument.text"
+                         : "application/vnd.oasis.opendocument.spreadsheet";
+}
 
 const QString MetaFile = QStringLiteral("meta.xml");
 const QString ManifestFile = QStringLiteral("META-INF/manifest.xml");
@@ -320,6 +314,15 @@ void TBaseODFFile::MakeAll() {
 
   if (FTypeConvert == odfUndefined)
     throw EExportError(QStringLiteral("Convert is not defined"));
+
+  {
+    QFile mimetype(TempFile(MimetypeFile));
+    const QByteArray type(MediaType(FTypeConvert));
+    if (!mimetype.open(QIODevice::WriteOnly) || mimetype.write(type) != type.size() || !mimetype.flush())
+      throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(mimetype.fileName()), mimetype.errorString()));
+  }
+  SetStoredFirstEntry(MimetypeFile);
 
   WritePart(MetaFile, [this] {
     WriteSpecificNode(ndDeclaration);
@@ -557,8 +560,8 @@ void TBaseODFFile::WriteSpecificNode(int NodeType, const TXMLText &Text, TXMLAtt
   case ndTableCellProperties:
   case ndTextProperties:
   case ndParagraphProperties: w.CreateFullNodeDirect(NodeName(NodeType), TXMLText(), Attrs); return;
-  case ndSpreadsheetManifest: WriteManifest("application/vnd.oasis.opendocument.spreadsheet"); return;
-  case ndTextManifest: WriteManifest("application/vnd.oasis.opendocument.text"); return;
+  case ndSpreadsheetManifest: WriteManifest(MediaType(odfSpreadsheet)); return;
+  case ndTextManifest: WriteManifest(MediaType(odfText)); return;
   case ndDocumentContentEnd: w.EndNodeDirect(NodeName(ndDocumentContent), true); return;
   case ndEmptyAutomaticStyles: w.CreateFullNodeDirect(NodeName(ndAutomaticStyles), TXMLText()); return;
   case ndFontFaceDeclsEnd:
@@ -598,50 +601,57 @@ void TBaseODFFile::EndFormingContent() {
   });
 }
 
+void AppendTempFile(QFile &out, const QString &part) {
+  QFile in(part);
+  if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    throw EExportError(QStringLiteral("Temporary file not found"));
+  auto readError = [&in] {
+    return EExportError(QStringLiteral("Cannot read the temporary file \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
+  };
+  auto writeError = [&out](const QString &reason) {
+    return EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(out.fileName()), reason));
+  };
+  bool copied = false;
+#ifdef Q_OS_LINUX
+  // The system copies the part itself, without passing the bytes through this process; where it
+  // cannot (another file system), the bytes are copied below.
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
+    if (n > 0) {
+      copied = true;
+      continue;
+    }
+    if (n == 0)
+      break;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      throw writeError(QString::fromLocal8Bit(std::strerror(errno)));
+    break;
+  }
+  // The copy moved the descriptors' offsets: the file objects learn where they are.
+  if (copied && !out.seek(out.size()))
+    throw writeError(out.errorString());
+#endif
+  QByteArray block(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 read = in.read(block.data(), block.size());
+    if (read < 0)
+      throw readError();
+    if (read == 0)
+      break;
+    if (out.write(block.constData(), read) != read)
+      throw writeError(out.errorString());
+  }
+}
+
 void TBaseODFFile::MergeContent(const QString &target, const QStringList &parts) {
   QFile out(TempFile(target));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
     throw EExportError(QStringLiteral("Could not initialize temporary files: %1 (%2)")
                            .arg(out.errorString(), QDir::toNativeSeparators(out.fileName())));
-  QByteArray block;
-  for (const QString &part : parts) {
-    QFile in(TempFile(part));
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-      throw EExportError(QStringLiteral("Temporary file not found"));
-    auto readError = [&in] {
-      return EExportError(QStringLiteral("Cannot read the temporary file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
-    };
-    auto writeError = [&out](const QString &reason) {
-      return EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(out.fileName()), reason));
-    };
-#ifdef Q_OS_LINUX
-    // The system copies the part itself, without passing the bytes through this process; where it
-    // cannot (another file system), the bytes are copied below.
-    for (;;) {
-      const ssize_t copied = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
-      if (copied > 0)
-        continue;
-      if (copied == 0)
-        break;
-      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        throw writeError(QString::fromLocal8Bit(std::strerror(errno)));
-      break;
-    }
-#endif
-    if (block.isEmpty())
-      block.resize(1 << 20);
-    for (;;) {
-      const qint64 read = in.read(block.data(), block.size());
-      if (read < 0)
-        throw readError();
-      if (read == 0)
-        break;
-      if (out.write(block.constData(), read) != read)
-        throw writeError(out.errorString());
-    }
-  }
+  for (const QString &part : parts)
+    AppendTempFile(out, TempFile(part));
   if (!out.flush())
     throw EExportError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
                            .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));

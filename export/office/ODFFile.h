@@ -180,6 +180,9 @@ void AppendODSCellText(QByteArray &out, QStringView S);
 // Text as the content of a Word text run's w:t marked xml:space="preserve": escaped as ODFText but
 // with spaces kept as they are, a tab as "</w:t><w:tab/><w:t xml:space="preserve">" and a line end
 // as the same around <w:br/>.
+// Appends the bytes of the scratch file part to out (open for writing, at its end).
+void AppendTempFile(QFile &out, const QString &part);
+
 QByteArray DocxText(QStringView S);
 void AppendDocxText(QByteArray &out, QStringView S);
 // Text as an attribute value: markup characters escaped as above, spaces kept, tab, line feed and

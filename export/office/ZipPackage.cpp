@@ -265,7 +265,7 @@ bool TMiniZip::OpenArchive() {
   return FzipFile != nullptr;
 }
 
-int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZip) {
+int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZip, bool stored) {
   FLastError.clear();
   FLastStep = TFileStep::None;
   FLastSystemError = 0;
@@ -294,7 +294,7 @@ int TMiniZip::AddToZipFile(const QString &FileName, const QString &FileName_InZi
   const int zip64 = info.st_size >= 0xFFFFFFFFLL ? 1 : 0;
   errno = 0;
   int result = zipOpenNewFileInZip64(zf, FileName_InZip.toUtf8().constData(), &entryInfo, nullptr, 0, nullptr, 0,
-                                     nullptr, Z_DEFLATED, CompressionLevel, zip64);
+                                     nullptr, stored ? 0 : Z_DEFLATED, stored ? 0 : CompressionLevel, zip64);
   if (result != ZIP_OK) {
     const QString reason = ZipResultText(result);
     return Fail(result, reason, TFileStep::Write, FLastSystemError);
@@ -457,15 +457,21 @@ void TBaseArchiveClass::AddFolder(TMiniZip &zip, const QByteArray &folder, const
     entries.push_back({FileNameFromSystem(name), path, isFolder});
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const TEntry &a, const TEntry &b) { return PackageNameLess(a.Name, b.Name); });
+  // The stored first entry leads the top folder.
+  const bool top = folder == root && !FStoredFirstEntry.isEmpty();
+  std::sort(entries.begin(), entries.end(), [&](const TEntry &a, const TEntry &b) {
+    if (top && (a.Name == FStoredFirstEntry) != (b.Name == FStoredFirstEntry))
+      return a.Name == FStoredFirstEntry;
+    return PackageNameLess(a.Name, b.Name);
+  });
   for (const TEntry &entry : entries) {
     if (entry.Folder) {
       AddFolder(zip, entry.Path, root);
       continue;
     }
     const QString name = FileNameFromSystem(entry.Path.mid(root.size() + 1));
-    if (zip.AddToZipFile(FileNameFromSystem(entry.Path), name) != 0)
+    const bool stored = top && entry.Name == FStoredFirstEntry;
+    if (zip.AddToZipFile(FileNameFromSystem(entry.Path), name, stored) != 0)
       throw EExportError(QStringLiteral("Cannot add \"%1\" to the package \"%2\": %3")
                              .arg(name, Native(FFileName), zip.LastError()),
                          zip.LastStep(), FFileName, zip.LastSystemError());

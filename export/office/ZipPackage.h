@@ -39,10 +39,11 @@ public:
   // sought; it stays open) instead of a file of its own; displayName names it in messages.
   void SetOutput(int descriptor, const QString &displayName);
 
-  // Adds the disk file FileName as the entry FileName_InZip. 0 on success; -1 when the file does not
-  // exist or cannot be read, the entry name is empty or the archive cannot be opened; otherwise the
-  // zip library's result. LastError() then says what went wrong.
-  int AddToZipFile(const QString &FileName, const QString &FileName_InZip);
+  // Adds the disk file FileName as the entry FileName_InZip, deflated (or stored as it is). 0 on
+  // success; -1 when the file does not exist or cannot be read, the entry name is empty or the
+  // archive cannot be opened; otherwise the zip library's result. LastError() then says what went
+  // wrong.
+  int AddToZipFile(const QString &FileName, const QString &FileName_InZip, bool stored = false);
   // Writes the central directory and closes the archive (an archive without entries is created
   // empty). Raises EExportError when that fails.
   void Close();
@@ -117,6 +118,10 @@ public:
   void Compress();
   // Whether Compress has written a package since the scratch folder was created.
   bool Compressed() const { return FCompressed; }
+  // A file of the scratch folder's top that goes first into the package, stored uncompressed (the
+  // "mimetype" of an OpenDocument package, which readers look for at a fixed place); none when empty.
+  QString StoredFirstEntry() const { return FStoredFirstEntry; }
+  void SetStoredFirstEntry(const QString &value) { FStoredFirstEntry = value; }
 
 private:
   void ZipTo(TSafeFile &package);
@@ -127,6 +132,7 @@ private:
   std::unique_ptr<TScratchFolder> FTempDir;
   bool FCompressed = false;
   QString FNotRemoved;
+  QString FStoredFirstEntry;
 };
 
 // The entries of a folder in the order they go into a package: names compared after conversion to

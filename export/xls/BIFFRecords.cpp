@@ -404,6 +404,35 @@ void TBIFFWriter::WriteHeaderFooter(quint16 id, const QString &text) {
   WriteRecord(id, int(data.size()));
 }
 
+void TBIFFWriter::WriteSetup(quint16 fitWidth, quint16 fitHeight) {
+  Clear(34);
+  PutWord(0, 0);           // paper size: the printer's
+  PutWord(2, 100);         // scale in percent
+  PutWord(4, 1);           // first page number
+  PutWord(6, fitWidth);
+  PutWord(8, fitHeight);
+  PutWord(10, 0x0006);     // portrait, no printer settings (paper, scale and resolution are the printer's)
+  PutWord(12, 0);          // resolutions
+  PutWord(14, 0);
+  PutDouble(16, 0.5);      // header and footer margins, inches
+  PutDouble(24, 0.5);
+  PutWord(32, 1);          // copies
+  WriteRecord(biff::SETUP, 34);
+}
+
+void TBIFFWriter::WriteRow(quint16 row, quint16 firstCol, quint16 lastColPlus1, quint16 height) {
+  Clear(16);
+  PutWord(0, row);
+  PutWord(2, firstCol);
+  PutWord(4, lastColPlus1);
+  PutWord(6, height & 0x7FFF);
+  // 8: reserved, 10: unused; then the options: outline level 0, the byte that must be 1, the row's
+  // XF (15, not used). The height is not marked as set by hand, so that a spreadsheet may still fit
+  // the row to its cells.
+  PutDWord(12, 0x000F0100);
+  WriteRecord(biff::ROW, 16);
+}
+
 void TBIFFWriter::WriteColInfo(quint16 column, quint16 width) {
   Clear(11);
   PutWord(0, column);

@@ -60,6 +60,8 @@ constexpr quint16 HEADER = 0x0014;
 constexpr quint16 FOOTER = 0x0015;
 constexpr quint16 HCENTER = 0x0083;
 constexpr quint16 VCENTER = 0x0084;
+constexpr quint16 SETUP = 0x00A1;
+constexpr quint16 ROW = 0x0208;
 constexpr quint16 COLINFO = 0x007D;
 constexpr quint16 DIMENSIONS = 0x0200;
 constexpr quint16 LABELSST = 0x00FD;
@@ -254,7 +256,12 @@ public:
   void WriteDefaultRowHeight(quint16 twips);
   void WriteHeader(const QString &text) { WriteHeaderFooter(biff::HEADER, text); }
   void WriteFooter(const QString &text) { WriteHeaderFooter(biff::FOOTER, text); }
+  // The printed page: scaled to fit fitWidth pages across and fitHeight pages down (0: as many as it
+  // takes), on the printer's own paper (no printer settings of its own).
+  void WriteSetup(quint16 fitWidth, quint16 fitHeight);
   void WriteColInfo(quint16 column, quint16 width);
+  // A row of a height of its own, in twips, holding cells in columns firstCol to lastColPlus1 - 1.
+  void WriteRow(quint16 row, quint16 firstCol, quint16 lastColPlus1, quint16 height);
   void WriteDimensions(quint32 firstRow, quint32 lastRowPlus1, quint16 firstCol, quint16 lastColPlus1);
   void WriteLabelSST(quint16 row, quint16 col, quint16 xf, quint32 sstIndex);
   void WriteNumber(quint16 row, quint16 col, quint16 xf, double value);

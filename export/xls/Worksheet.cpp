@@ -24,6 +24,32 @@ constexpr int MaxLineColumns = 256;
 // Strip bindings of row style s are numbered column + StripRowStep * s.
 constexpr int StripRowStep = 1000;
 
+// The lines of a cell text: a line end of any kind (CR LF, LF, CR) starts the next.
+int LineCount(QStringView text) {
+  int lines = 1;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = text[i].unicode();
+    if (u == u'\r' || u == u'\n') {
+      ++lines;
+      if (u == u'\r' && i + 1 < n && text[i + 1].unicode() == u'\n')
+        ++i;
+    }
+  }
+  return lines;
+}
+
+// The tallest row a sheet takes, in twips (409.5 points).
+constexpr int MaxRowHeight = 8190;
+
+// A column as a spreadsheet names it: A to Z, then AA, AB, ...
+QString ColumnName(int col) {
+  QString name;
+  for (int c = col + 1; c > 0; c = (c - 1) / 26)
+    name.prepend(QChar(u'A' + (c - 1) % 26));
+  return name;
+}
+
 // Function numbers of the aggregate formulas.
 quint16 AggregateFunction(TxlsAggregate aggregate) {
   switch (aggregate) {
@@ -201,11 +227,41 @@ void TxlsSheet::WriteLabel(int row, int col, int xf, const QString &text) {
 
 void TxlsSheet::PutLabel(int row, int col, int xf, const QString &text) {
   // A longer text would wrap its 16-bit count and spoil every record after it. The workbook is still
-  // in memory, so refusing here leaves any existing file as it was.
+  // in memory, so refusing here leaves any existing file as it was. The cell is named as the
+  // spreadsheet shows it: rows from 1, columns by letter.
   if (text.size() > MaxCellTextLength)
-    throw EExportError(XLSMessage(STextTooLong, {QString::number(row), QString::number(col), QString::number(text.size())}));
+    throw EExportError(XLSMessage(
+        STextTooLong, {QString::number(row + 1), ColumnName(col), QString::number(text.size())}));
+  // A text of several lines is shown on its lines only in a cell that wraps.
+  if (LineCount(text) > 1)
+    xf = WrappedXF(xf);
   TxlsWorkbook &workbook = *FWorkbook;
   workbook.Writer().WriteLabelSST(quint16(row), quint16(col), quint16(xf), workbook.SSTStrings().AddString(text));
+}
+
+int TxlsSheet::WrappedXF(int xf) {
+  for (const auto &[plain, wrapped] : FWrappedXF)
+    if (plain == xf)
+      return wrapped;
+  TxlsFormat format = Workbook().CellFormat(xf, Options().DataFormat.Font);
+  format.Wrap = true;
+  const int wrapped = RegisterFormat(Workbook().XFFormatString(xf), &format);
+  FWrappedXF.emplace_back(xf, wrapped);
+  return wrapped;
+}
+
+int TxlsSheet::LineHeight(int xf) const {
+  const int height = int(std::trunc(DefRowHeight() * 20));
+  const TxlsFont *font = Workbook().XFFont(xf);
+  // The default height fits the default font, Arial 10; a larger font takes proportionally more.
+  return font && font->Size > 10 ? height * font->Size / 10 : height;
+}
+
+void TxlsSheet::WriteRowHeight(int row, int height) {
+  if (height <= int(std::trunc(DefRowHeight() * 20)) || row > MaxRowIndex)
+    return;  // a row beyond the last fails with its first cell
+  const int firstCol = FOwner->OnGetBeforeDataParams ? 0 : StartDataCol();
+  Writer().WriteRow(quint16(row), quint16(firstCol), quint16(FTotalCols), quint16(qMin(height, MaxRowHeight)));
 }
 
 void TxlsSheet::MeasureText(int i, const QString &text, int xf) {
@@ -284,6 +340,7 @@ void TxlsSheet::PrepareSheet(TExporterXLS &owner, int sheetIndex) {
   FSubAggStartRow = 0;
   FSubAggregates.clear();
   FUsedFirstRow = FUsedLastRow = FUsedFirstCol = FUsedLastCol = -1;
+  FWrappedXF.clear();
 }
 
 // -------------------------------------------------------------------------------- WriteSheetStart
@@ -308,11 +365,14 @@ void TxlsSheet::WriteSheetStart() {
   w.WriteGuts();
   w.WriteWordRecord(biff::DEFCOLWIDTH, quint16(DefColWidth()));
   w.WriteDefaultRowHeight(quint16(std::trunc(DefRowHeight() * 20)));
-  w.WriteWordRecord(biff::WSBOOL, 0x04C1);
+  // Fit to page (0x0100): the printout is scaled to the page width that SETUP asks for.
+  w.WriteWordRecord(biff::WSBOOL, 0x05C1);
   w.WriteHeader(Options().PageHeader);
   w.WriteFooter(Options().PageFooter);
   w.WriteWordRecord(biff::HCENTER, 0);
   w.WriteWordRecord(biff::VCENTER, 0);
+  // One page wide, as many pages down as the table takes: a table prints as one column of pages.
+  w.WriteSetup(1, 0);
 
   FColInfoPosition = workbook.Stream().Position();
   const double zero = ZeroWidth();
@@ -374,17 +434,27 @@ void TxlsSheet::WriteBeforeDataCells() {
 
 void TxlsSheet::WriteCaptionRow() {
   FOwner->SetExportStage(esCaption);
-  WriteBeforeDataCells();
+  // The captions and their XFs first: the row's height, when a caption has several lines, goes
+  // before its cells.
+  std::vector<std::pair<QString, int>> captions;
+  int height = 0;
   for (int i = 0; i < Columns().Count(); ++i) {
     TxlsFormat format = Options().CaptionsFormat;
     QString caption = ColumnCaption(i);
-    const int col = StartDataCol() + i;
     if (FOwner->OnGetCaptionParams)
-      FOwner->OnGetCaptionParams(this, FSheetIndex, col, format, caption);
+      FOwner->OnGetCaptionParams(this, FSheetIndex, StartDataCol() + i, format, caption);
+    const int xf = caption.isEmpty() || IsDefaultFormat(format) ? DefaultCellXF : RegisterFormat(General, &format);
+    if (!caption.isEmpty())
+      height = qMax(height, LineCount(caption) * LineHeight(xf));
+    captions.emplace_back(std::move(caption), xf);
+  }
+  WriteRowHeight(FCurrentRow, height);
+  WriteBeforeDataCells();
+  for (int i = 0; i < Columns().Count(); ++i) {
+    const auto &[caption, xf] = captions[size_t(i)];
     if (caption.isEmpty())
       continue;
-    const int xf = IsDefaultFormat(format) ? DefaultCellXF : RegisterFormat(General, &format);
-    WriteLabel(FCurrentRow, col, xf, caption);
+    WriteLabel(FCurrentRow, StartDataCol() + i, xf, caption);
     MeasureText(i, caption, xf);
   }
   ++FCurrentRow;
@@ -497,22 +567,37 @@ void TxlsSheet::WriteDataCell(int i, int row, int col, int xf, const QString &te
 
 void TxlsSheet::WriteDataRow() {
   FOwner->SetExportStage(esData);
-  WriteBeforeDataCells();
   const bool textEvents = FOwner->OnGetExportText || FOwner->OnAdvancedGetExportText;
+  const int count = Columns().Count();
   // Without strips and without a handler every cell has its column's XF (ColumnDataXF).
   const bool plainXF = StripStyles().empty() && !FOwner->OnGetDataParams;
-  for (int i = 0; i < Columns().Count(); ++i) {
-    const QString &value = ExportRow()[i].Value;
-    QString changed;
-    if (textEvents) {
-      changed = value;
+  // The texts first (the events may change them): the row's height, when a text has several
+  // lines, goes before its cells.
+  if (textEvents) {
+    FRowTexts.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      QString &changed = FRowTexts[size_t(i)];
+      changed = ExportRow()[i].Value;
       if (FOwner->OnGetExportText)
         FOwner->OnGetExportText(this, i, changed);
       if (FOwner->OnAdvancedGetExportText)
         FOwner->OnAdvancedGetExportText(this, FSheetIndex, i, changed);
     }
-    const QString &text = textEvents ? changed : value;
-    const int xf = plainXF ? FColumnXF[size_t(i)] : ColumnDataXF(i);
+  }
+  auto textOf = [&](int i) -> const QString & { return textEvents ? FRowTexts[size_t(i)] : ExportRow()[i].Value; };
+  FRowXF.resize(size_t(count));
+  int height = 0;
+  for (int i = 0; i < count; ++i) {
+    FRowXF[size_t(i)] = plainXF ? FColumnXF[size_t(i)] : ColumnDataXF(i);
+    const QString &text = textOf(i);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+      height = qMax(height, LineCount(text) * LineHeight(FRowXF[size_t(i)]));
+  }
+  WriteRowHeight(FCurrentRow, height);
+  WriteBeforeDataCells();
+  for (int i = 0; i < count; ++i) {
+    const QString &text = textOf(i);
+    const int xf = FRowXF[size_t(i)];
     WriteDataCell(i, FCurrentRow, StartDataCol() + i, xf, text);
     if (AutoCalcColWidth())
       MeasureText(i, text, xf);

@@ -151,6 +151,12 @@ private:
   void WriteLabel(int row, int col, int xf, const QString &text);
   // WriteLabel of a cell CheckCell has seen.
   void PutLabel(int row, int col, int xf, const QString &text);
+  // The XF of xf's look that wraps its text, so that every line of a text shows.
+  int WrappedXF(int xf);
+  // The height in twips of one line in the font of xf.
+  int LineHeight(int xf) const;
+  // A ROW record giving row a height of its own, when height (twips) is more than the default.
+  void WriteRowHeight(int row, int height);
   void WriteTextRows(const QStringList &lines, int rows, const TxlsFormat &lineFormat, bool header);
   void WriteBeforeDataCells();
   void WriteDataCell(int i, int row, int col, int xf, const QString &text);
@@ -186,5 +192,7 @@ private:
   int FSubAggStartRow = 0;
   std::vector<std::pair<int, int>> FSubAggregates;  // finished groups: first row, formula row
   int FUsedFirstRow = -1, FUsedLastRow = -1, FUsedFirstCol = -1, FUsedLastCol = -1;
-  std::vector<QString> FRowTexts;   // the texts of the record being fetched
+  std::vector<std::pair<int, int>> FWrappedXF;      // an XF and its wrapping twin
+  std::vector<QString> FRowTexts;                   // the current record's texts after the events
+  std::vector<int> FRowXF;                          // the current record's data XFs
 };

@@ -12,9 +12,9 @@ enum TxlsMessage {
   STooManyRows = 34042,           // "Export is aborted. The number of lines in the Excel sheet cannot exceed 65536."
   STooManyColumns = 34043,        // "Export is aborted. The number of columns in the Excel sheet cannot exceed 256."
   // "Export is aborted. The text in row %s, column %s is %s characters long; an Excel cell holds at
-  // most 32767 characters." The row and the column count from 0, as the sheet's rows and columns do:
-  // for a ticket table row 0 is the caption row and row n the field "Pole n", column 0 the field
-  // labels. The length is counted in UTF-16 code units, as the cell's limit is.
+  // most 32767 characters." The cell is named as a spreadsheet shows it: rows from 1, columns by
+  // letter (for a ticket table row 1 is the caption row and row n + 1 the field "Pole n", column A
+  // the field labels). The length is counted in UTF-16 code units, as the cell's limit is.
   STextTooLong = 34044,
 };
 

@@ -296,6 +296,21 @@ TEST_F(ExportActionsTest, ExporterErrorIsShownAndTheProgramGoesOn) {
   EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("tickets.xml"))));
 }
 
+TEST_F(ExportActionsTest, AnXlsCellTooLongIsNamedAsTheSheetShowsIt) {
+  // The second field's third number: row 3 of the sheet (below the caption row), column D (A holds
+  // the field labels).
+  Generate(TGame::Keno, 2);
+  Page(TGame::Keno)._sg().SetCell(3, 2, QString(70000, QLatin1Char('y')));
+  const QString chosen = Dir.filePath(QStringLiteral("dlouhy"));
+  Dialog->Answers = {chosen};
+  Frame(TGame::Keno).btn_xls->click();
+  ASSERT_EQ(Messages->Errors.size(), 1);
+  EXPECT_EQ(Messages->Errors[0], "Ukládání bylo přerušeno: text v řádku 3, sloupci D má 70000 znaků, ale buňka "
+                                 "sešitu Excel pojme nejvýše 32767 znaků.");
+  EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".xls")));
+  EXPECT_TRUE(Shell->Calls.isEmpty());
+}
+
 TEST_F(ExportActionsTest, SecondPageReplacesTheFirstPagesTableAndName) {
   Generate(TGame::Keno, 3);
   Dialog->Answers = {Dir.filePath(QStringLiteral("keno")), Dir.filePath(QStringLiteral("kostky"))};

@@ -160,9 +160,10 @@ TEST(SaveErrorText, NumberedMessagesReadInCzechWhileTheHookIsInstalled) {
          "List „Keno“ nelze uložit: Není určena tabulka, která se má uložit."},
         {XLSMessage(STooManyRows), "Ukládání bylo přerušeno: list sešitu Excel pojme nejvýše 65536 řádků."},
         {XLSMessage(STooManyColumns), "Ukládání bylo přerušeno: list sešitu Excel pojme nejvýše 256 sloupců."},
-        // The cell limit: row, column and length, in that order.
-        {XLSMessage(34044, {"12", "3", "40000"}),
-         "Ukládání bylo přerušeno: text v řádku 12, sloupci 3 má 40000 znaků, ale buňka sešitu Excel "
+        // The cell limit: row, column and length, in that order, the cell named as the sheet shows
+        // it (the second field's third number is row 3, column D).
+        {XLSMessage(34044, {"3", "D", "70000"}),
+         "Ukládání bylo přerušeno: text v řádku 3, sloupci D má 70000 znaků, ale buňka sešitu Excel "
          "pojme nejvýše 32767 znaků."},
     };
     for (const TCase &c : cases) {

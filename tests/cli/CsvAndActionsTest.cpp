@@ -205,7 +205,7 @@ TEST(ExportActions, EachActionRebindsTheSharedExporter) {
   EXPECT_TRUE(page.contains(QStringLiteral(" <Title>Šťastných 10</Title>")));
   EXPECT_FALSE(page.contains("KENO"));
   EXPECT_EQ(page.count("<td class=\"TrOdd\""), 2);
-  EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"TrOdd\" align=Left>&nbsp</td>")));
+  EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"TrOdd\" align=Left>&nbsp;</td>")));
   EXPECT_EQ(opener->Calls, (QStringList{"open " + dir.filePath("keno.html"), "open " + dir.filePath("s10.html")}));
   SetShellOpener(nullptr);
 }

@@ -30,14 +30,9 @@ AWKWARD = (
     "Pole 5,\"lf\nonly\",\"cr\ronly\",\"ab\"c,konec\n"
 ).encode("utf-8")
 
-# The cases and the formats compared on them. The awkward grid's HTML waits for the page's own
-# mends of empty cells and lone line ends, which the plain program writes already.
+# The cases and the formats compared on them.
 CASES = [("ticket table", ticket_grid(2000), ("xml", "html")),
-         ("awkward cells", AWKWARD, ("xml",)),
-         ("awkward cells without empty ones or lone line ends",
-          AWKWARD.replace(b",\"\"\r\n", b",x\r\n").replace(b",\r\n", b",y\r\n").replace(b"Pole 4,kr\xc3\xa1tk\xc3\xbd", b"Pole 4,a,b,c,d")
-          .replace(b"\"lf\nonly\",\"cr\ronly\"", b"\"crlf\r\nonly\",z"), ("html",))]
-
+         ("awkward cells", AWKWARD, ("xml", "html"))]
 
 def main():
     parser = argparse.ArgumentParser()

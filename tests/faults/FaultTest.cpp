@@ -364,8 +364,9 @@ TEST_F(Faults, AFullTemporaryFolderIsNamedWhicheverPartFillsIt) {
         ASSERT_LT(free, 200) << "the export never fitted";
       }
       EXPECT_EQ(failed, IsPackage(format) || target == inherited) << "XML goes to a device without a spool";
-      // DOCX has no part as large as the package: the spool fills first at some size.
-      if (format == efDOCX || format == efXML) {
+      // XML has nothing but the spool there: it fills first at some size. (The packages put their
+      // main part together from pieces, which may take more room than the package.)
+      if (format == efXML) {
         EXPECT_EQ(spoolFilled, failed);
       }
     }

@@ -136,8 +136,10 @@ TEST(HtmlNormalString, EscapesWithAndWithoutInterpretTags) {
   } cases[] = {
       {"a<b", "a&lt;b", "a<b"},
       {"x & \"y\" > z", "x&#160;&amp;&#160;&quot;y&quot;&#160;&gt;&#160;z", "x&#160;&&#160;\"y\"&#160;>&#160;z"},
+      // Every line end is one break: CR LF, a lone LF, a lone CR; LF CR is two.
       {"a\r\nb", "a<br>b", "a\r\nb"},
-      {"a\nb\rc", "a\nb\rc", "a\nb\rc"},
+      {"a\nb\rc", "a<br>b<br>c", "a\nb\rc"},
+      {"\n\ra\r\r\nb\n", "<br><br>a<br><br>b<br>", "\n\ra\r\r\nb\n"},
       {"&#160;", "&amp;#160;", "&#160;"},
       {"'", "'", "'"},
       {QStringLiteral("bell\x07") + QChar(0xDC00), "bell\uFFFD\uFFFD", "bell\uFFFD\uFFFD"},
@@ -156,14 +158,14 @@ TEST(HtmlNormalString, EscapesWithAndWithoutInterpretTags) {
 }
 
 TEST_F(HtmlExport, CellsAndTheTitleEscapeMarkup) {
-  const QStringList lines = Export(TTestGrid({{"a<b", "", "c"}, {"x < y", "", "a\r\nb"}}), [](TExporterHTML &e) {
+  const QStringList lines = Export(TTestGrid({{"a<b", "", "c"}, {"x < y", "", "a\nb"}}), [](TExporterHTML &e) {
     e.SetTitle(QStringLiteral("Tom & Jerry"));
   });
   EXPECT_TRUE(lines.contains(" <Title>Tom &amp; Jerry</Title>"));
   EXPECT_TRUE(lines.contains(R"(    <td class="ThRows">a&lt;b</td>)"));
   EXPECT_TRUE(lines.contains(R"(    <td class="ThRows"></td>)"));
   EXPECT_EQ(DataCells(lines), (QStringList{R"(    <td class="TrOdd" align=Left>x&#160;&lt;&#160;y</td>)",
-                                           R"(    <td class="TrOdd" align=Left>&nbsp</td>)",
+                                           R"(    <td class="TrOdd" align=Left>&nbsp;</td>)",
                                            R"(    <td class="TrOdd" align=Left>a<br>b</td>)"}));
 
   const QStringList literal =
@@ -308,18 +310,22 @@ TEST_F(HtmlExport, BorderColourFramesTheTableAndClosesTheFrame) {
                                                       "</BODY>", "</HTML>"}));
 }
 
-TEST_F(HtmlExport, TablesWithoutRecordsStillGiveAClosedPage) {
-  // Only the caption row: the source is empty. With ExportRecCount -1 no record is taken.
+TEST_F(HtmlExport, TablesWithoutRecordsKeepTheirCaptionRow) {
+  // Only the caption row: the source is empty. With ExportRecCount -1 no record is taken. Either
+  // way the page holds the table with its captions, as the other formats keep them.
   for (int recCount : {0, -1}) {
-    TTestGrid grid = recCount == 0 ? TTestGrid({{"Sportka"}}) : SportkaGrid();
+    TTestGrid grid = recCount == 0 ? TTestGrid({{"Sportka", "1. číslo", "2. číslo"}}) : SportkaGrid();
     const QStringList lines = Export(grid, [recCount](TExporterHTML &e) {
       if (recCount < 0)
         e.SetExportRecCount(recCount);
     });
-    EXPECT_EQ(lines.mid(28), (QStringList{"</HEAD>", "<BODY>", "<br>", "<br>", "</BODY>", "</HTML>"}))
-        << recCount;
-    EXPECT_EQ(lines.first(), "<HTML>");
+    EXPECT_EQ(lines, SportkaPage.mid(0, 37) + SportkaPage.mid(47)) << recCount;
   }
+
+  // Without captions either, the page has no table at all: a table without rows is no table.
+  TTestGrid grid({{"Sportka"}});
+  const QStringList lines = Export(grid, [](TExporterHTML &e) { e.SetAllowCaptions(false); });
+  EXPECT_EQ(lines.mid(lines.indexOf("<BODY>")), (QStringList{"<BODY>", "<br>", "<br>", "</BODY>", "</HTML>"}));
 }
 
 TEST_F(HtmlExport, RejectedFirstRecordStillGivesAWholePage) {

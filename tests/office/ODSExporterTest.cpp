@@ -114,9 +114,11 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
   });
   ASSERT_TRUE(zip.Valid);
   EXPECT_EQ(zip.Names(), ODFEntries());
-  for (const TZipEntry &entry : zip.Entries)
-    EXPECT_EQ(entry.Method, 8) << entry.Name.toStdString();
-  EXPECT_TRUE(zip.Data("Thumbnails/thumbnail.png").isEmpty());
+  // The media type first, stored as it is; every other entry deflated.
+  EXPECT_EQ(zip.Entries[0].Method, 0);
+  EXPECT_EQ(zip.Data("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+  for (size_t i = 1; i < zip.Entries.size(); ++i)
+    EXPECT_EQ(zip.Entries[i].Method, 8) << zip.Entries[i].Name.toStdString();
   EXPECT_TRUE(zip.Data("Configurations2/accelerator/current.xml").isEmpty());
 
   const QByteArray ns = R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
@@ -145,7 +147,7 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                                       R"(<style:font-face style:name="Arial" svg:font-family="Arial" style:font-pitch="variable" /></office:font-face-decls>)",
                                       "",
                                       "<office:automatic-styles>",
-                                      R"(<style:style style:name="DefaultTableStyle" style:family="table" >)",
+                                      R"(<style:style style:name="DefaultTableStyle" style:family="table" style:master-page-name="Default" >)",
                                       R"(<style:table-properties table:display="true" style:writing-mode="lr-tb" /></style:style>)",
                                       "",
                                       R"(<style:style style:name="DefaultRowStyle" style:family="table-row" >)",
@@ -168,8 +170,38 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
   const QByteArray styles = zip.Data("styles.xml");
   EXPECT_TRUE(styles.startsWith(CrLfLines({R"(<?xml version="1.0" encoding="UTF-8" ?>)", ""}) +
                                 QByteArray(ns).replace("document-content", "document-styles")));
-  EXPECT_TRUE(styles.endsWith(CrLfLines({"</office:styles>", "", "<office:automatic-styles/></office:document-styles>"})))
-      << styles.right(200).toStdString();
+  // The sheet's page: one page wide, as many down as it takes, with the sheet's name above and the
+  // page number below.
+  EXPECT_TRUE(styles.endsWith(CrLfLines({
+      "</office:styles>",
+      "",
+      "<office:automatic-styles>",
+      R"(<style:page-layout style:name="PageLayout" >)",
+      R"(<style:page-layout-properties xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0" loext:scale-to-X="1" loext:scale-to-Y="0" />)",
+      "<style:header-style>",
+      R"(<style:header-footer-properties fo:min-height="0.75cm" fo:margin-bottom="0.25cm" /></style:header-style>)",
+      "",
+      "<style:footer-style>",
+      R"(<style:header-footer-properties fo:min-height="0.75cm" fo:margin-top="0.25cm" /></style:footer-style>)",
+      "</style:page-layout>",
+      "</office:automatic-styles>",
+      "",
+      "<office:master-styles>",
+      R"(<style:master-page style:name="Default" style:page-layout-name="PageLayout" >)",
+      "<style:header>",
+      "<text:p>",
+      "<text:sheet-name>???</text:sheet-name></text:p>",
+      "</style:header>",
+      "",
+      "<style:footer>",
+      "<text:p>",
+      "<text:page-number>1</text:page-number></text:p>",
+      "</style:footer>",
+      "</style:master-page>",
+      "</office:master-styles>",
+      "</office:document-styles>",
+  })))
+      << styles.right(1500).toStdString();
   EXPECT_EQ(styles.count("<style:style "), 6) << "Default, DefaultCell and the four cell styles";
   EXPECT_TRUE(styles.contains(CrLfLines({"<office:styles>",
                                          R"(<style:style style:name="Default" style:family="table-cell" ></style:style>)",
@@ -195,15 +227,17 @@ TEST_F(ODSExport, PackageHoldsTheSixEntriesDeflatedAndTheFullParts) {
                        "<meta:document-statistic/></office:meta>",
                        "</office:document-meta>"}));
 
-  const QByteArray manifest = zip.Data("META-INF/manifest.xml");
-  EXPECT_TRUE(manifest.startsWith(CrLfLines({R"(<?xml version="1.0" encoding="UTF-8" ?>)", "",
-                                             R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" >)",
-                                             R"(<manifest:file-entry manifest:media-type="application/vnd.oasis.opendocument.spreadsheet" manifest:full-path="/" />)",
-                                             R"(<manifest:file-entry manifest:media-type="" manifest:full-path="Configurations2/statusbar/" />)"})))
-      << manifest.toStdString();
-  EXPECT_TRUE(manifest.endsWith(
-      "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"settings.xml\" /></manifest:manifest>\r\n"));
-  EXPECT_EQ(manifest.count("<manifest:file-entry "), 18);
+  // The manifest lists what the package holds: no settings, no thumbnail, no empty folders.
+  EXPECT_EQ(zip.Data("META-INF/manifest.xml"),
+            CrLfLines({R"(<?xml version="1.0" encoding="UTF-8" ?>)", "",
+                       R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" >)",
+                       R"(<manifest:file-entry manifest:media-type="application/vnd.oasis.opendocument.spreadsheet" manifest:full-path="/" />)",
+                       R"(<manifest:file-entry manifest:media-type="" manifest:full-path="Configurations2/accelerator/current.xml" />)",
+                       R"(<manifest:file-entry manifest:media-type="" manifest:full-path="Configurations2/accelerator/" />)",
+                       R"(<manifest:file-entry manifest:media-type="application/vnd.sun.xml.ui.configuration" manifest:full-path="Configurations2/" />)",
+                       R"(<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="content.xml" />)",
+                       R"(<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="styles.xml" />)",
+                       R"(<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="meta.xml" /></manifest:manifest>)"}));
 }
 
 TEST_F(ODSExport, TextsAndNamesAreEscapedAndNeverTakenAsNumbers) {

@@ -102,6 +102,8 @@ TEST_F(ODTExport, KenoTableGivesTheTwentyOneLineFragment) {
   EXPECT_EQ(afterText, expected + CrLfLines({"</office:text>", "</office:body>", "</office:document-content>"}));
   EXPECT_TRUE(zip.Data("META-INF/manifest.xml").contains(
       R"(manifest:media-type="application/vnd.oasis.opendocument.text" manifest:full-path="/" />)"));
+  EXPECT_EQ(zip.Data("mimetype"), "application/vnd.oasis.opendocument.text");
+  EXPECT_EQ(zip.Entries[0].Method, 0);
   EXPECT_EQ(FOpener.Calls(), QStringList{QStringLiteral("open ") + Path(QStringLiteral("out.odt"))});
 }
 

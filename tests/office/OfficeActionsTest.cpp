@@ -78,7 +78,7 @@ TEST(OfficeActions, SheetAndTableAreNamedAfterTheGameAndTheDocxKeepsTheDocName) 
   const QString doc = ExportFileName(dir.filePath(QStringLiteral("keno")), efDOCX);
   EXPECT_TRUE(doc.endsWith(QLatin1String("keno.doc")));
   components.Execute(efDOCX, keno, QStringLiteral("Keno"), doc);
-  EXPECT_TRUE(ReadZip(doc).Data("word/document.xml").contains(R"(<w:t xml:space="preserve">Pole 1</w:t>)"));
+  EXPECT_TRUE(ReadZip(doc).Data("word/document.xml").contains("<w:t>Pole 1</w:t>"));
 
   // Without a name (the command line without --name) the stored names stay.
   components.Execute(efODS, keno, QString(), ods);

@@ -114,6 +114,6 @@ inline QByteArray From(const QByteArray &text, const QByteArray &marker) {
 
 // The package entries of an OpenDocument file, in order.
 inline QStringList ODFEntries() {
-  return {"Configurations2/accelerator/current.xml", "content.xml", "META-INF/manifest.xml",
-          "meta.xml", "styles.xml", "Thumbnails/thumbnail.png"};
+  return {"mimetype", "Configurations2/accelerator/current.xml", "content.xml", "META-INF/manifest.xml",
+          "meta.xml", "styles.xml"};
 }

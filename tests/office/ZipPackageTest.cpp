@@ -75,6 +75,34 @@ TEST_F(ZipPackage, FolderBecomesDeflatedEntriesInOrderAndTheFolderGoes) {
   EXPECT_EQ(FilesIn(Out("new/folder")), QStringList({"package.ods"}));
 }
 
+TEST_F(ZipPackage, TheStoredFirstEntryLeadsThePackageUncompressed) {
+  FArchive.CreateTempFolder();
+  const QByteArray type = "application/vnd.oasis.opendocument.text";
+  MakeFile(Scratch("content.xml"), "<content/>");
+  MakeFile(Scratch("META-INF/manifest.xml"), "<manifest/>");
+  MakeFile(Scratch("sub/mimetype"), "only the top folder's file is first");
+  MakeFile(Scratch("mimetype"), type);
+  FArchive.SetStoredFirstEntry(QStringLiteral("mimetype"));
+  FArchive.SetFileName(Out("p.odt"));
+  FArchive.Compress();
+
+  const TZipFile zip = ReadZip(Out("p.odt"));
+  ASSERT_TRUE(zip.Valid);
+  EXPECT_EQ(zip.Names(), QStringList({"mimetype", "content.xml", "META-INF/manifest.xml", "sub/mimetype"}));
+  EXPECT_EQ(zip.Entries[0].Method, 0);
+  EXPECT_EQ(zip.Entries[0].CompressedSize, type.size());
+  EXPECT_EQ(zip.Entries[0].ExtraFieldSize, 0);
+  for (size_t i = 1; i < zip.Entries.size(); ++i)
+    EXPECT_EQ(zip.Entries[i].Method, 8) << zip.Entries[i].Name.toStdString();
+  // Where a reader that does not unzip looks: the name right after the first local header (30
+  // bytes), the type right after the name; general purpose flags 0 (no data descriptor).
+  const QByteArray bytes = ReadAll(Out("p.odt"));
+  EXPECT_EQ(bytes.mid(0, 4), QByteArray("PK\x03\x04"));
+  EXPECT_EQ(bytes.mid(6, 2), QByteArray(2, '\0'));
+  EXPECT_EQ(bytes.mid(30, 8), QByteArray("mimetype"));
+  EXPECT_EQ(bytes.mid(38, type.size()), type);
+}
+
 TEST_F(ZipPackage, AnExistingPackageIsReplacedNotAppendedTo) {
   WriteAll(Out("p.zip"), QByteArray(100000, 'x'));
   FArchive.CreateTempFolder();

@@ -8,10 +8,10 @@ command that makes that one grid again. Texts are compared under the transformat
 documents: characters the format cannot carry as U+FFFD, line ends as an XML reader gives them back.
 
 Every file is read by the Python readers (lxml, html5lib, xlrd, odfpy, python-docx); every workbook
-also by Apache POI (one JVM per batch) and every part of every OpenDocument package is validated by
-jing. The files of a sample of small grids are read besides by Gnumeric's ssconvert (XLS and ODS,
-nothing on standard error), pandoc (DOCX and ODT) and LibreOffice (the sheets to CSV, the documents
-to ODT read back by odfpy).
+and every Word document also by Apache POI (one JVM per batch) and every part of every
+OpenDocument package is validated by jing. The files of a sample of small grids are read besides by
+Gnumeric's ssconvert (XLS and ODS, and the HTML page, nothing on standard error), pandoc (DOCX and
+ODT) and LibreOffice (the sheets to CSV, the documents to ODT read back by odfpy).
 """
 import argparse
 import csv
@@ -70,13 +70,9 @@ def xml_expected(text):
 
 
 def html_expected(text):
-    """A cell as html5lib gives it back: "\\r\\n" is written as <br> (read back as "\\r\\n"), the
-    reader turns every other carriage return into a line feed, and an empty cell shows a no-break
-    space."""
-    text = html_safe(text).replace(" ", NBSP)
-    parts = text.split("\r\n")
-    text = "\r\n".join(p.replace("\r", "\n") for p in parts)
-    return text
+    """A cell as html5lib gives it back: spaces as no-break spaces, and every line end (CR LF, LF, CR)
+    written as <br>, read back as "\\r\\n"."""
+    return re.sub(r"\r\n|\r|\n", "\r\n", html_safe(text).replace(" ", NBSP))
 
 
 def office_expected(text):
@@ -106,14 +102,8 @@ def read_html(path, columns):
     if invalid:
         raise AssertionError("html5lib: invalid code points %r" % invalid[:3])
 
-    def cell_text(td):
-        parts = [td.text or ""]
-        for child in td:
-            parts.append("\r\n" if child.tag == "br" else "".join(child.itertext()))
-            parts.append(child.tail or "")
-        return "".join(parts)
-
-    return [[cell_text(td) for td in tr.findall("td")] for tr in document.findall(".//table/tbody/tr")]
+    return [[readers.html_cell_text(td, "\r\n") for td in tr.findall("td")]
+            for tr in document.findall(".//table/tbody/tr")]
 
 
 def read_xls(path, columns):
@@ -182,8 +172,7 @@ def check_grid(folder, number, formats):
         try:
             got = reader(path, columns)
             expected = [[data_text(c) for c in row] for row in rows[1:]]
-            # A page without records has no table at all, caption row included.
-            if with_captions and (len(rows) > 1 or key != "html"):
+            if with_captions:
                 expected.insert(0, [caption_text(c) for c in rows[0]])
             if got != expected:
                 failures.append("%s: %s" % (key, first_difference(got, expected)))
@@ -208,23 +197,27 @@ def first_difference(got, expected):
 # --- Apache POI and jing, for every file of a batch ----------------------------------------------
 
 def check_with_poi(folder, numbers):
-    """Every workbook of the batch read by Apache POI, in one JVM."""
-    files = {n: os.path.join(folder, "grid-%d.xls" % n) for n in numbers}
-    files = {n: f for n, f in files.items() if os.path.exists(f)}
-    books = readers.poi_read(list(files.values()))
+    """Every workbook and every Word document of the batch read by Apache POI, in one JVM: the
+    document opened by POI's package layer (its default zip-bomb ratio). Every cell of each."""
+    files = [(n, key, os.path.join(folder, "grid-%d.%s" % (n, ext))) for n in numbers
+             for key, ext in (("xls", "xls"), ("docx", "doc"))]
+    files = [(n, key, path) for n, key, path in files if os.path.exists(path)]
+    read = readers.poi_read([path for _, _, path in files])
     failures = []
-    for number, path in files.items():
-        book = books.get(path)
-        if book is None or "error" in book:
-            failures.append((number, "xls through POI: %s" % (book or {}).get("error", "not read")))
+    for number, key, path in files:
+        got = read.get(path)
+        if got is None or "error" in got:
+            failures.append((number, "%s through POI: %s" % (key, (got or {}).get("error", "not read"))))
             continue
         rows = grid_rows(folder, number)
         width = len(rows[0]) if rows else 0
-        got = [[units_to_text(c) for c in row] + [""] * (width - len(row)) for row in book["rows"]]
-        got += [[""] * width] * (len(rows) - len(got))  # a caption row without captions has no cells
-        expected = [[xls_expected(c) for c in row] for row in rows]
+        got = [[units_to_text(c) for c in row] for row in got["rows"]]
+        if key == "xls":
+            got = [row + [""] * (width - len(row)) for row in got]
+            got += [[""] * width] * (len(rows) - len(got))  # a caption row without captions has no cells
+        expected = [[(xls_expected if key == "xls" else office_expected)(c) for c in row] for row in rows]
         if got != expected:
-            failures.append((number, "xls through POI: %s" % first_difference(got, expected)))
+            failures.append((number, "%s through POI: %s" % (key, first_difference(got, expected))))
     return failures
 
 
@@ -311,8 +304,16 @@ def read_csv_rows(path, width, read_text):
 
 def check_with_gnumeric(folder, numbers, formats):
     """ssconvert reads the workbook and the spreadsheet of each sample grid into CSV: nothing on
-    standard error, and every cell's text."""
+    standard error, and every cell's text; and loads its page without a word on standard error."""
     failures = []
+    if "html" in formats:
+        for number in numbers:
+            path = os.path.join(folder, "grid-%d.html" % number)
+            if not os.path.exists(path):
+                continue
+            messages = readers.ssconvert_csv(path, os.path.join(folder, "gnumeric-%d-html.csv" % number))
+            if messages:
+                failures.append((number, "html through ssconvert: %s" % messages.strip()[:300]))
     for key, expected_text in (("xls", lambda t: gnumeric_expected(xls_expected(t))),
                                ("ods", lambda t: gnumeric_expected(office_expected(t)))):
         if key not in formats:
@@ -438,7 +439,7 @@ def main():
             failures = [(number, failure) for number in range(start, start + count)
                         for failure in check_grid(folder, number, formats)]
             numbers = list(range(start, start + count))
-            if "xls" in formats:
+            if "xls" in formats or "docx" in formats:
                 failures += check_with_poi(folder, numbers)
             if "ods" in formats or "odt" in formats:
                 failures += check_with_jing(folder, numbers)

@@ -1,6 +1,7 @@
 """Independent readers from Debian that the tests read our files with, each started once for many
-files where it can be: Apache POI (a small Java program, PoiCells.java, one JVM), Gnumeric's
-ssconvert, jing with the OASIS OpenDocument schemas, pandoc and LibreOffice headless.
+files where it can be: Apache POI (a small Java program, PoiCells.java, one JVM for workbooks and Word
+documents), Gnumeric's ssconvert, jing with the OASIS OpenDocument schemas,
+pandoc, LibreOffice headless and file(1).
 
 Import it with the folder on sys.path:
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "readers"))
@@ -15,13 +16,25 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
 
-# Debian's libapache-poi-java and the libraries its HSSF reader uses.
+# Debian's libapache-poi-java, its package layer (poi-ooxml), and the libraries they use.
 POI_CLASSPATH = ":".join("/usr/share/java/%s.jar" % name for name in
-                         ("poi", "commons-collections4", "commons-math3", "commons-codec", "commons-io"))
+                         ("poi", "poi-ooxml", "poi-ooxml-schemas", "xmlbeans", "commons-compress",
+                          "commons-collections4", "commons-math3", "commons-codec", "commons-io"))
 
 
 class ReaderMissing(Exception):
     pass
+
+
+def data_packet_grid(path):
+    """The grid of a ticket table as its XML data packet holds it: the captions, then every record.
+    The data packet writes a caption's spaces as "_" and a value's as no-break spaces."""
+    from lxml import etree
+    root = etree.parse(path).getroot()
+    captions = [f.get("DisplayLabel").replace("_", " ") for f in root.findall("METADATA/FIELDS/FIELD")]
+    rows = [[r.get("Field%d" % i).replace("\u00a0", " ") for i in range(len(captions))]
+            for r in root.findall("ROWDATA/ROW")]
+    return [captions] + rows
 
 
 def need(program, package):
@@ -35,9 +48,11 @@ def need(program, package):
 # --- Apache POI ------------------------------------------------------------------------------
 
 def poi_read(paths):
-    """Every workbook read by POI in one JVM: {path: {"sheet", "rows", "bold", "widths"} or {"error"}}."""
+    """Every workbook (".xls") and Word document (any other name) read by POI in one JVM: {path:
+    {"sheet", "rows", "bold", "widths"} for a workbook, {"tables", "rows"} for a document (opened by
+    POI's package layer, with its default zip-bomb ratio), or {"error"}}."""
     java = need("java", "default-jdk-headless")
-    if not os.path.exists("/usr/share/java/poi.jar"):
+    if not os.path.exists("/usr/share/java/poi-ooxml.jar"):
         raise ReaderMissing("Apache POI is not installed (Debian package libapache-poi-java)")
     if not paths:
         return {}
@@ -45,11 +60,35 @@ def poi_read(paths):
                             capture_output=True, timeout=900)
     if result.returncode != 0:
         raise AssertionError("POI failed: %s" % result.stderr.decode("utf-8", "replace"))
-    books = {}
+    files = {}
     for line in result.stdout.decode("ascii").splitlines():
-        book = json.loads(line)
-        books[book["file"]] = book
-    return books
+        read = json.loads(line)
+        files[read["file"]] = read
+    return files
+
+
+# --- HTML, parsed by lxml or html5lib -----------------------------------------------------------
+
+def html_cell_text(td, line_break):
+    """The text of a table cell element, each <br> in it as line_break."""
+    parts = [td.text or ""]
+    for child in td:
+        parts.append(line_break if child.tag == "br" else "".join(child.itertext()))
+        parts.append(child.tail or "")
+    return "".join(parts)
+
+
+# --- file(1) ---------------------------------------------------------------------------------
+
+def file_types(paths):
+    """What file(1) takes each file for, as it sniffs a file's content: {path: description}."""
+    program = need("file", "file")
+    if not paths:
+        return {}
+    result = subprocess.run([program, "--brief"] + list(paths), capture_output=True, timeout=300)
+    if result.returncode != 0:
+        raise AssertionError("file failed: %s" % result.stderr.decode("utf-8", "replace"))
+    return dict(zip(paths, result.stdout.decode("utf-8", "replace").splitlines()))
 
 
 # --- Gnumeric --------------------------------------------------------------------------------
@@ -88,12 +127,45 @@ SCHEMAS = {
 VERSION = re.compile(rb'(?:office|manifest):version="([^"]*)"')
 
 
-def jing_validate(packages, folder):
+def schema_namespaces(schema):
+    """The namespaces an OpenDocument schema defines: those its grammar declares, but RELAX NG's own."""
+    from lxml import etree
+    root = etree.parse(schema).getroot()
+    return {uri for uri in root.nsmap.values() if not uri.startswith("http://relaxng.org/")}
+
+
+def without_foreign_markup(data, defined, removed):
+    """The part as OpenDocument validates it: its foreign elements and attributes, those of a namespace
+    the standard does not define, removed first (conformance, section 1.5 of OpenDocument 1.0).
+    The names removed are added to the set removed, as Clark names."""
+    from lxml import etree
+    root = etree.fromstring(data)
+    for element in list(root.iter()):
+        if not isinstance(element.tag, str):
+            continue
+        namespace = etree.QName(element).namespace
+        if namespace not in defined:
+            removed.add(element.tag)
+            element.getparent().remove(element)
+            continue
+        for name in list(element.attrib):
+            attribute = etree.QName(name)
+            if attribute.namespace and attribute.namespace not in defined:
+                removed.add(name)
+                del element.attrib[name]
+    return etree.tostring(root, encoding="unicode")
+
+
+def jing_validate(packages, folder, foreign=None):
     """Every XML part of the OpenDocument packages validated by jing against the schema of the version
-    the part declares (a part that declares none is taken as 1.0, the first version). Parts are
-    grouped by schema, so jing starts once per schema. Returns jing's error lines."""
+    the part declares (a part that declares none is taken as 1.0, the first version), as the standard
+    validates a document: with its foreign elements and attributes removed; their names go into the
+    set foreign when one is given, so that a test can say which it allows. Parts are grouped by schema,
+    so jing starts once per schema. Returns jing's error lines."""
     jing = need("jing", "jing")
     schemas = odf_schema_folder()
+    defined = {}
+    removed = set() if foreign is None else foreign
     groups = {}
     for package in packages:
         # Named after the package, so that jing's messages say which one.
@@ -110,14 +182,15 @@ def jing_validate(packages, folder):
                     continue
                 path = os.path.join(target, name)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
+                schema = SCHEMAS[version][1 if name == "META-INF/manifest.xml" else 0]
+                if schema not in defined:
+                    defined[schema] = schema_namespaces(os.path.join(schemas, schema))
                 # jing's XML parser (Xerces 2.12) fails on a 4-byte UTF-8 sequence that meets the end
                 # of its read buffer ("Invalid byte 2 of 4-byte UTF-8 sequence"): the part reaches it
                 # as the same characters in UTF-16. The UTF-8 itself is read by the other readers.
-                text = data.decode("utf-8")
-                text = re.sub(r'^(<\?xml[^>]*encoding=")UTF-8"', r'\1UTF-16"', text, count=1)
+                text = '<?xml version="1.0" encoding="UTF-16"?>' + without_foreign_markup(data, defined[schema], removed)
                 with open(path, "wb") as f:
                     f.write(text.encode("utf-16"))
-                schema = SCHEMAS[version][1 if name == "META-INF/manifest.xml" else 0]
                 groups.setdefault(schema, []).append(path)
     errors = groups.pop(None, [])
     for schema, files in sorted(groups.items()):

@@ -111,7 +111,7 @@ TEST_F(ExporterXLSTest, TicketTableGivesTheRecordSequenceOfTheWindowsSettings) {
                      biff::CALCMODE, biff::CALCCOUNT, biff::REFMODE, biff::ITERATION, biff::DELTA,
                      biff::SAVERECALC, biff::PRINTHEADERS, biff::PRINTGRIDLINES, biff::GRIDSET, biff::GUTS,
                      biff::DEFCOLWIDTH, biff::DEFAULTROWHEIGHT, biff::WSBOOL, biff::HEADER, biff::FOOTER,
-                     biff::HCENTER, biff::VCENTER})
+                     biff::HCENTER, biff::VCENTER, biff::SETUP})
     expected.push_back(id);
   expected.insert(expected.end(), 11, biff::COLINFO);
   expected.push_back(biff::DIMENSIONS);
@@ -150,6 +150,11 @@ TEST_F(ExporterXLSTest, TicketTableGivesTheRecordSequenceOfTheWindowsSettings) {
   EXPECT_EQ(Le16(OfId(sheet, biff::DEFAULTROWHEIGHT)[0].Data, 2), 255);
   EXPECT_EQ(OfId(sheet, biff::HEADER)[0].Data, QByteArray());
   EXPECT_EQ(OfId(sheet, biff::FOOTER)[0].Data, Hex("0D00 00") + "Page &P of &N");
+  // Printed one page wide, as many pages down as it takes: WSBOOL fits to the page, SETUP asks for
+  // one page across and none fixed down, on the printer's own paper.
+  EXPECT_EQ(Le16(OfId(sheet, biff::WSBOOL)[0].Data, 0), 0x05C1);
+  EXPECT_EQ(OfId(sheet, biff::SETUP)[0].Data,
+            Hex("0000 6400 0100 0100 0000 0600 0000 0000 000000000000E03F 000000000000E03F 0100"));
   const std::vector<TRecord> colinfo = OfId(sheet, biff::COLINFO);
   for (int c = 0; c < 11; ++c) {
     QByteArray data;
@@ -586,11 +591,12 @@ TEST_F(ExporterXLSTest, CellTextLimitFailsWithItsMessageAndLeavesTheOldFile) {
   ExportLikeTheWindow(fits, QStringLiteral("Keno"), File("fits.xls"));
   EXPECT_EQ(TWorkbookFile(File("fits.xls")).Cells().at({0, 1}).Text, longest);
 
-  // One more is refused before anything is written, naming the cell as the table shows it: row 2
-  // is the second field, column 3 the third number (column 0 holds the field labels).
+  // One more is refused before anything is written, naming the cell as the spreadsheet shows it:
+  // the second field is row 3 (below the caption row), its third number column D (A holds the
+  // field labels).
   WriteAll(File("over.xls"), "old content");
   TTestGrid over({{"A", "B", "C", "D"}, {"1", "2", "3", "4"}, {"5", "6", "7", QString(70000, QLatin1Char('y'))}});
-  const QString message = QStringLiteral("Export is aborted. The text in row 2, column 3 is 70000 characters long; an "
+  const QString message = QStringLiteral("Export is aborted. The text in row 3, column D is 70000 characters long; an "
                                          "Excel cell holds at most 32767 characters.");
   ExpectFails([&] { ExportLikeTheWindow(over, QStringLiteral("Keno"), File("over.xls")); }, message);
   EXPECT_EQ(ReadAll(File("over.xls")), "old content");
@@ -604,12 +610,82 @@ TEST_F(ExporterXLSTest, CellTextLimitFailsWithItsMessageAndLeavesTheOldFile) {
       text = QStringLiteral("Text v řádku %s, sloupci %s má %s znaků.");
   };
   ExpectFails([&] { ExportLikeTheWindow(caption, QStringLiteral("Keno"), File("new.xls")); },
-              QStringLiteral("Text v řádku 0, sloupci 0 má 32768 znaků."));
+              QStringLiteral("Text v řádku 1, sloupci A má 32768 znaků."));
+  // Columns beyond Z are named by two letters.
+  QStringList wide(256, QStringLiteral("c"));
+  wide[27] = QString(MaxCellTextLength + 1, QLatin1Char('w'));  // AB
+  wide[255] = QString(MaxCellTextLength + 1, QLatin1Char('w'));  // IV
+  TTestGrid wideGrid({wide, QStringList(256, QStringLiteral("1"))});
+  ExpectFails([&] { ExportLikeTheWindow(wideGrid, QStringLiteral("Keno"), File("new.xls")); },
+              QStringLiteral("Text v řádku 1, sloupci AB má 32768 znaků."));
+  wide[27] = QStringLiteral("c");
+  TTestGrid lastColumn({wide, QStringList(256, QStringLiteral("1"))});
+  ExpectFails([&] { ExportLikeTheWindow(lastColumn, QStringLiteral("Keno"), File("new.xls")); },
+              QStringLiteral("Text v řádku 1, sloupci IV má 32768 znaků."));
   // The message table fills several values in order (a "%" inside a value stays as it is).
   EXPECT_EQ(TExportLocale::Instance().Format(STextTooLong, {"1", "2%s", "3"}),
             QStringLiteral("Text v řádku 1, sloupci 2%s má 3 znaků."));
   TExportLocale::Instance().OnLocalize = nullptr;
   EXPECT_EQ(FilesIn(Dir.path()), (QStringList{"fits.xls", "over.xls"}));
+}
+
+// A text of several lines shows them all: its cell wraps (an XF like the column's with the wrap
+// flag, shared by all such cells of that look) and its row is as high as its most lines need, in a
+// ROW record before the row's cells. Rows of single lines keep the default height and get no record.
+TEST_F(ExporterXLSTest, TextsOfSeveralLinesWrapInRowsAsHighAsTheirLines) {
+  TTestGrid grid({{"A", "B\nb", "C"},
+                  {"one", "two", "three"},
+                  {"x\r\ny", "1\n2\r3", "\n"},
+                  {"p\nq", "", "r"}});
+  ExportLikeTheWindow(grid, QStringLiteral("Keno"), File("lines.xls"));
+  const TWorkbookFile book(File("lines.xls"));
+  const std::vector<TRecord> sheet = book.Sheet();
+  const std::vector<TRecord> rows = OfId(sheet, biff::ROW);
+  ASSERT_EQ(rows.size(), 3u);
+  // Row, first column, last column + 1, height (lines x 255 twips), reserved, and the options:
+  // the byte that must be 1 and XF 15, the height not marked as set by hand.
+  const struct {
+    int Row, Height;
+  } expected[] = {{0, 2 * 255}, {2, 3 * 255}, {3, 2 * 255}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    QByteArray data;
+    AppendLE16(data, quint16(expected[i].Row));
+    AppendLE16(data, 0);
+    AppendLE16(data, 3);
+    AppendLE16(data, quint16(expected[i].Height));
+    data += Hex("0000 0000 0001 0F00");
+    EXPECT_EQ(rows[i].Data, data) << i;
+  }
+  // Each ROW record comes right before the first cell of its row.
+  for (const TRecord &row : rows) {
+    const auto at = std::find_if(sheet.begin(), sheet.end(), [&](const TRecord &r) { return r.Pos == row.Pos; });
+    ASSERT_NE(at + 1, sheet.end());
+    EXPECT_EQ(Le16((at + 1)->Data, 0), Le16(row.Data, 0));
+    EXPECT_EQ(Le16((at + 1)->Data, 2), 0);
+  }
+
+  const auto cells = book.Cells();
+  const std::vector<TRecord> xfs = OfId(book.All, biff::XF);
+  auto wraps = [&](int row, int col) { return (quint8(xfs.at(cells.at({row, col}).XF).Data.at(6)) & 0x08) != 0; };
+  EXPECT_TRUE(wraps(0, 1));
+  EXPECT_FALSE(wraps(0, 0));
+  EXPECT_EQ(xfs.at(cells.at({0, 1}).XF).Data.left(2), xfs.at(cells.at({0, 0}).XF).Data.left(2)) << "bold as well";
+  for (const auto &[row, col] : {std::pair{2, 0}, {2, 1}, {2, 2}, {3, 0}})
+    EXPECT_TRUE(wraps(row, col)) << row << "," << col;
+  for (const auto &[row, col] : {std::pair{1, 0}, {1, 1}, {3, 2}})
+    EXPECT_FALSE(wraps(row, col)) << row << "," << col;
+  EXPECT_EQ(cells.at({2, 0}).XF, cells.at({3, 0}).XF) << "one wrapping XF for a look";
+  // The wrapping twin differs from the column's XF in the wrap flag alone.
+  QByteArray plain = xfs.at(cells.at({1, 0}).XF).Data;
+  QByteArray wrapped = xfs.at(cells.at({2, 0}).XF).Data;
+  wrapped[6] = char(quint8(wrapped[6]) & ~0x08);
+  EXPECT_EQ(wrapped, plain);
+
+  // A ticket table has no text of several lines: no ROW record, no wrapping XF.
+  TTicketTable table;
+  GenerateTickets(table, {QStringLiteral("kostky"), 5, std::nullopt, 7});
+  ExportLikeTheWindow(table, QStringLiteral("Kostky"), File("kostky.xls"));
+  EXPECT_TRUE(OfId(TWorkbookFile(File("kostky.xls")).Sheet(), biff::ROW).empty());
 }
 
 TEST_F(ExporterXLSTest, EventsAndTheirOrder) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Workbooks written by zuduvaro-export --format xls, read back by independent readers: olefile (the
 compound file holds exactly one stream, "Workbook"), xlrd (sheet name, every cell text, the bold
-caption row), Apache POI (every cell, font and width), Gnumeric's ssconvert (every cell, nothing on
+caption row, a text of several lines wrapped in a row as high as its lines), Apache POI (every cell, font and width), Gnumeric's ssconvert (every cell, nothing on
 standard error) and LibreOffice (headless conversion to CSV gives exactly the grid's texts, and to ODS
 keeps the sheet name and the bold captions). Also: a cell text longer than a cell holds and a lack of
 memory are refused with their messages, and the number formats of dates and times show as the engine
@@ -159,6 +159,22 @@ class XlsReaders(unittest.TestCase):
                         if text:
                             self.assertEqual(sheet.cell_type(r, c), xlrd.XL_CELL_TEXT)
 
+    def test_xlrd_sees_texts_of_several_lines_wrapped_in_rows_as_high_as_their_lines(self):
+        # "line\nbreak" in row 2 of the long texts: its cell wraps, and its row is two lines high;
+        # the rows of single lines keep the sheet's default height.
+        book = xlrd.open_workbook(self.files["long"], formatting_info=True)
+        sheet = book.sheet_by_index(0)
+        rows, _ = self.grids["long"]
+        for r, row in enumerate(rows):
+            for c, text in enumerate(row):
+                if not text:
+                    continue
+                wrapped = book.xf_list[sheet.cell_xf_index(r, c)].alignment.text_wrapped
+                self.assertEqual(bool(wrapped), "\n" in text, (r, c))
+        self.assertEqual(sheet.rowinfo_map[2].height, 2 * 255)
+        self.assertEqual(sorted(sheet.rowinfo_map), [2])
+        self.assertEqual(sheet.default_row_height, 255)
+
     def test_xlrd_sees_the_caption_row_in_bold(self):
         book = xlrd.open_workbook(self.files["sportka"], formatting_info=True)
         self.assertEqual(book.sheet_names(), ["Sportka"])
@@ -248,14 +264,15 @@ class CellTextLimit(unittest.TestCase):
             with open(target, "wb") as f:
                 f.write(b"old content")
             source = os.path.join(d, "long.csv")
-            # Row 2 is the second field, column 3 its third number (column 0 holds the labels).
+            # The second field is row 3 of the sheet (below the captions), its third number column D
+            # (A holds the labels): the cell as the spreadsheet names it.
             with open(source, "wb") as f:
                 f.write(csv_bytes([captions()[:4], ["Pole 1", "1", "2", "x" * 32767],
                                    ["Pole 2", "3", "4", "y" * 70000]]))
             result = run(["--format", "xls", "--name", "Keno", source, target])
             self.assertEqual(result.returncode, 1)
             self.assertEqual(result.stderr.decode("utf-8").strip(),
-                             "Export is aborted. The text in row 2, column 3 is 70000 characters long; an Excel cell "
+                             "Export is aborted. The text in row 3, column D is 70000 characters long; an Excel cell "
                              "holds at most 32767 characters.")
             with open(target, "rb") as f:
                 self.assertEqual(f.read(), b"old content")
