@@ -20,22 +20,9 @@ namespace {
 
 std::size_t Index(TGame game) { return std::size_t(PageNumber(game) - 1); }
 
-// rename() that never replaces: renameat2 where the file system has it, else a new link and the
-// old name removed (a folder, which cannot be linked, after a check that the name is free).
-int RenameNoReplace(const QByteArray &from, const QByteArray &to) {
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-    return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-    return errno;
-#endif
-  if (::link(from.constData(), to.constData()) == 0)
-    return ::unlink(from.constData()) == 0 ? 0 : errno;
-  if (errno == EEXIST)
-    return EEXIST;
-  if (::access(to.constData(), F_OK) == 0)
-    return EEXIST;
-  return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+// Nothing stored yet; or a file where the folder should be, where nothing can be stored either.
+bool NothingStored(const ETicketFileError &e) {
+  return e.Kind() == ETicketFileError::CannotRead && (e.SystemError() == ENOENT || e.SystemError() == ENOTDIR);
 }
 
 }  // namespace
@@ -79,7 +66,7 @@ TTicketStore::TLoadedDraw TTicketStore::LoadDraw(TGame game) {
   try {
     bytes = ReadTicketFileBytes(fileName);
   } catch (const ETicketFileError &e) {
-    if (e.Kind() == ETicketFileError::CannotRead && (e.SystemError() == ENOENT || e.SystemError() == ENOTDIR))
+    if (NothingStored(e))
       return loaded;
     loaded.Damaged = true;
   }
@@ -161,8 +148,7 @@ TTicketStore::TLoaded TTicketStore::Load(TGame game) {
     try {
       file = ReadTicketFile(fileName);
     } catch (const ETicketFileError &e) {
-      // Nothing stored yet; or a file where the folder should be, where no table can be either.
-      if (e.Kind() == ETicketFileError::CannotRead && (e.SystemError() == ENOENT || e.SystemError() == ENOTDIR))
+      if (NothingStored(e))
         return loaded;
       throw;
     }

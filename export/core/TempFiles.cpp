@@ -326,6 +326,23 @@ TSignalHold::TSignalHold() {
 
 TSignalHold::~TSignalHold() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
 
+int RenameNoReplace(const QByteArray &from, const QByteArray &to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    return errno;
+#endif
+  if (::link(from.constData(), to.constData()) == 0)
+    return ::unlink(from.constData()) == 0 ? 0 : errno;
+  if (errno == EEXIST)
+    return EEXIST;
+  struct stat st {};
+  if (::lstat(to.constData(), &st) == 0)  // a link, even one to nothing, holds the name
+    return EEXIST;
+  return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
 bool RemoveTree(const QByteArray &path, int *error) {
   TRemoval removal;
   const bool removed = !path.isEmpty() && RemovePath(path.constData(), removal);
@@ -436,16 +453,8 @@ TScratchFolder::TScratchFolder(const QByteArray &prefix, const QString &displayN
       error = errno;
     } else {
       const QByteArray path = location + '/' + prefix + '-' + pid + '-' + making.right(6);
-      if (::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0) {
-        FCleanUp.Register(path, true);
-        FPath = path;
-        FLock = lock;
-        return;
-      }
-      error = errno;
-      struct stat st {};
-      if (error == EINVAL && ::lstat(path.constData(), &st) != 0 && errno == ENOENT &&
-          ::rename(making.constData(), path.constData()) == 0) {  // a file system without RENAME_NOREPLACE
+      error = RenameNoReplace(making, path);
+      if (error == 0) {
         FCleanUp.Register(path, true);
         FPath = path;
         FLock = lock;

@@ -66,6 +66,11 @@ private:
 // names within a second and ends the process; what stayed is left to the next run.)
 bool RemoveTree(const QByteArray &path, int *error = nullptr);
 
+// rename() that never replaces what the new name holds: renameat2 where the file system has it,
+// else a new link and the old name removed (a folder, which cannot be linked, after a check that
+// the name is free). 0, or the errno (EEXIST when the name is taken).
+int RenameNoReplace(const QByteArray &from, const QByteArray &to);
+
 // ----------------------------------------------------------------------------- private places
 
 // The system's temporary location as bytes (TMPDIR, or /tmp); empty when it is not a folder.
